@@ -1,0 +1,111 @@
+// Start-up: the command line, the toolkit, the pet's start values and the
+// one window with its drawing area and GC, up to the first pet tick.
+#include <Xm/DrawingA.h>
+#include <Xm/Xm.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "pebbix.h"
+
+namespace {
+
+constexpr std::array<std::string_view, 7> usage_text = {
+    "[Pebbix] Usage : pebbix [-nosplash] [-help]\n[Pebbix]\n",
+    "[Pebbix] Moblix Invaders Keys :\n",
+    "[Pebbix] P : move right\n",
+    "[Pebbix] O : move left\n",
+    "[Pebbix] F : fire gribnolt rocket\n",
+    "[Pebbix] Q : quit (go back to main game)\n",
+    "[Pebbix]\n[Pebbix] email : pebbix@example.org\n",
+};
+
+// Five bindings, each followed by a blank, joined by a line end and 33
+// blanks: these replace the drawing area's default translations.
+constexpr char translation_table[] =
+    "<Key>O: key_press() \n                                 "
+    "<Key>P: key_press() \n                                 "
+    "<Key>F: key_press() \n                                 "
+    "<Key>Q: key_press() \n                                 "
+    "<Btn1Down>: DrawingAreaInput() ";
+static_assert(sizeof translation_table - 1 == 247);
+
+XtActionsRec actions[] = {
+    {const_cast<String>("key_press"), key_press_action},
+};
+
+constexpr unsigned long first_tick_ms = 350;
+
+}  // namespace
+
+void print_usage() {
+  for (std::string_view line : usage_text) std::fwrite(line.data(), 1, line.size(), stdout);
+}
+
+int scan_command_line(int argc, char **argv) {
+  int splash = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-help") == 0 || std::strcmp(argv[i], "help") == 0) {
+      print_usage();
+      std::exit(0);
+    }
+    if (std::strcmp(argv[i], "-nosplash") == 0 || std::strcmp(argv[i], "nosplash") == 0) splash = 0;
+  }
+  return splash;
+}
+
+Widget pebbix_start(int *argc, char **argv) {
+  int splash = scan_command_line(*argc, argv);
+
+  XtSetLanguageProc(nullptr, nullptr, nullptr);
+  XtAppContext app = nullptr;
+  Arg shell_args[1];
+  XtSetArg(shell_args[0], XmNallowShellResize, True);
+  Widget toplevel = XtAppInitialize(&app, "pebbix", nullptr, 0, argc, argv, nullptr, shell_args, 1);
+  XtAppAddActions(app, actions, XtNumber(actions));
+  install_x_error_handler(XtDisplay(toplevel));
+
+  the_pet = Pet{};
+  the_pet.app = app;
+  the_pet.pixmap = None;
+  the_pet.x = 80;
+  the_pet.y = 100;
+  the_pet.turn_dir = -1;
+  the_pet.state = QUIBBO_AWAKE_MOVING_1;
+  the_pet.travelled = 0;
+  the_pet.rest = 0;
+  the_pet.age = 0;
+  the_pet.hunger = 5;
+  the_pet.play = 50;
+  the_pet.health = 40;
+  the_pet.splash = splash;
+  the_pet.mess = 0;
+  the_pet.enlightened = 0;
+
+  load_save_file();
+
+  XtTranslations translations = XtParseTranslationTable(translation_table);
+  Widget drawing_area = XtVaCreateWidget(
+      "drawing_a", xmDrawingAreaWidgetClass, toplevel, XmNunitType, Xm1000TH_INCHES, XmNwidth, 2000,
+      XmNheight, 3000, XmNresizePolicy, XmRESIZE_NONE, XmNtranslations, translations, nullptr);
+  the_pet.drawing_area = drawing_area;
+
+  XtAddCallback(drawing_area, XmNinputCallback, input_callback, nullptr);
+
+  Display *display = XtDisplay(drawing_area);
+  Screen *screen = XtScreen(drawing_area);
+  XGCValues values{};
+  values.foreground = BlackPixelOfScreen(screen);
+  GC gc = XCreateGC(display, RootWindowOfScreen(screen), GCForeground, &values);
+  XtVaSetValues(drawing_area, XmNuserData, gc, nullptr);
+  XtVaSetValues(drawing_area, XmNunitType, XmPIXELS, nullptr);
+
+  XtManageChild(drawing_area);
+  XtRealizeWidget(toplevel);
+
+  pet_tick_arm(&the_pet, first_tick_ms);
+  return toplevel;
+}

@@ -1,0 +1,404 @@
+// Test support: private Xvfb servers, the in-process game, and the real
+// binary under XTest.
+#include "x_support.h"
+
+#include <X11/StringDefs.h>
+#include <X11/Xatom.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace pbx_test {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int elapsed_ms(Clock::time_point since) {
+  return static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
+}
+
+std::vector<char *> c_argv(std::vector<std::string> &words) {
+  std::vector<char *> argv;
+  for (std::string &w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+}  // namespace
+
+void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// ---------------------------------------------------------------------------
+
+Xvfb::Xvfb(std::vector<std::string> extra, std::string screen, int dpi) {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe");
+  pid_ = fork();
+  if (pid_ == 0) {
+    close(fds[0]);
+    int devnull = open("/dev/null", O_RDWR);
+    dup2(devnull, 0);
+    dup2(devnull, 1);
+    dup2(devnull, 2);
+    std::vector<std::string> words = {
+        "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen",   "0",
+        screen, "-dpi",       std::to_string(dpi),    "-nolisten", "tcp"};
+    for (auto &e : extra) words.push_back(e);
+    auto argv = c_argv(words);
+    execvp("Xvfb", argv.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  char c;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (number.empty()) throw std::runtime_error("Xvfb did not start");
+  display_ = ":" + number;
+}
+
+Xvfb::~Xvfb() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+TempDir::TempDir() {
+  char tmpl[] = "/tmp/pebbix-test-XXXXXX";
+  char *p = mkdtemp(tmpl);
+  if (!p) throw std::runtime_error("mkdtemp");
+  path_ = p;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  // A test may have left a directory without write permission.
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ec);
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::string read_file(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_file(const std::string &path, const std::string &bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// ---------------------------------------------------------------------------
+
+Widget start_in_process(std::vector<std::string> args) {
+  // The toolkit keeps argv: give it storage that lives as long as the process.
+  static std::vector<std::string> words;
+  static std::vector<char *> argv;
+  words = {"pebbix"};
+  for (auto &a : args) words.push_back(a);
+  argv = c_argv(words);
+  int argc = static_cast<int>(words.size());
+  Widget shell = pebbix_start(&argc, argv.data());
+  XSync(XtDisplay(shell), False);
+  process_pending();
+  return shell;
+}
+
+void process_pending() {
+  Display *d = XtDisplay(the_pet.drawing_area);
+  XSync(d, False);
+  while (XtAppPending(the_pet.app) & (XtIMXEvent | XtIMAlternateInput))
+    XtAppProcessEvent(the_pet.app, XtIMXEvent | XtIMAlternateInput);
+}
+
+void run_for(int ms) {
+  auto start = Clock::now();
+  while (elapsed_ms(start) < ms) {
+    XtInputMask mask = XtAppPending(the_pet.app);
+    if (mask)
+      XtAppProcessEvent(the_pet.app, mask);
+    else
+      sleep_ms(1);
+  }
+  XSync(XtDisplay(the_pet.drawing_area), False);
+}
+
+Window game_window() { return XtWindow(the_pet.drawing_area); }
+
+unsigned long pixel_at(Display *d, Window w, int x, int y) {
+  XImage *image = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return ~0UL;
+  unsigned long p = XGetPixel(image, 0, 0);
+  XDestroyImage(image);
+  return p;
+}
+
+unsigned long background_pixel() {
+  Pixel bg = 0;
+  XtVaGetValues(the_pet.drawing_area, XtNbackground, &bg, nullptr);
+  return bg;
+}
+
+unsigned long rgb_pixel(Display *d, int r, int g, int b) {
+  XColor c{};
+  c.red = static_cast<unsigned short>(r * 257);
+  c.green = static_cast<unsigned short>(g * 257);
+  c.blue = static_cast<unsigned short>(b * 257);
+  c.flags = DoRed | DoGreen | DoBlue;
+  XAllocColor(d, DefaultColormap(d, DefaultScreen(d)), &c);
+  return c.pixel;
+}
+
+// ---------------------------------------------------------------------------
+
+void RandCounter::begin(unsigned seed, int length) {
+  std::srand(seed);
+  sequence_.resize(static_cast<std::size_t>(length));
+  for (int &v : sequence_) v = std::rand();
+  std::srand(seed);
+  position_ = 0;
+}
+
+int RandCounter::consumed() {
+  int next = std::rand();
+  for (std::size_t i = position_; i < sequence_.size(); ++i) {
+    if (sequence_[i] == next) {
+      int n = static_cast<int>(i - position_);
+      position_ = i + 1;
+      return n;
+    }
+  }
+  ADD_FAILURE() << "rand() left the recorded sequence";
+  return -1;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+CopyRecorder *active_recorder = nullptr;
+void record_copy(const WindowCopy &copy) {
+  if (active_recorder) active_recorder->copies.push_back(copy);
+}
+}  // namespace
+
+CopyRecorder::CopyRecorder() {
+  active_recorder = this;
+  copy_observer = record_copy;
+}
+
+CopyRecorder::~CopyRecorder() {
+  active_recorder = nullptr;
+  copy_observer = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+
+GameProcess::GameProcess(Options options) {
+  if (!options.home) {
+    own_home_.emplace();
+    home_ = own_home_->path();
+  } else {
+    home_ = *options.home;
+  }
+  std::string working_dir = options.working_dir.empty() ? home_ : options.working_dir;
+  if (working_dir.empty()) working_dir = "/tmp";
+
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
+  pid_ = fork();
+  if (pid_ == 0) {
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    close(out[0]);
+    close(err[0]);
+    int devnull = open("/dev/null", O_RDONLY);
+    dup2(devnull, 0);
+    if (options.home && options.home->empty())
+      unsetenv("HOME");
+    else
+      setenv("HOME", home_.c_str(), 1);
+    setenv("DISPLAY", options.display.c_str(), 1);
+    for (auto &[k, v] : options.env) setenv(k.c_str(), v.c_str(), 1);
+    if (chdir(working_dir.c_str()) != 0) _exit(126);
+    std::vector<std::string> words;
+    if (!options.faketime.empty()) words = {"faketime", "-f", options.faketime};
+    words.push_back(PEBBIX_BINARY);
+    for (auto &a : options.args) words.push_back(a);
+    auto argv = c_argv(words);
+    if (!options.argv0.empty() && options.faketime.empty()) {
+      words[0] = options.argv0;
+      argv = c_argv(words);
+      execv(PEBBIX_BINARY, argv.data());
+    }
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  out_fd_ = out[0];
+  err_fd_ = err[0];
+  fcntl(out_fd_, F_SETFL, O_NONBLOCK);
+  fcntl(err_fd_, F_SETFL, O_NONBLOCK);
+  display_ = XOpenDisplay(options.display.c_str());
+}
+
+GameProcess::~GameProcess() {
+  if (running()) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (display_) XCloseDisplay(display_);
+  if (out_fd_ >= 0) close(out_fd_);
+  if (err_fd_ >= 0) close(err_fd_);
+}
+
+namespace {
+bool is_pebbix_shell(Display *d, Window w) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(d, w, &attributes) || attributes.map_state != IsViewable) return false;
+  XClassHint hint{};
+  if (!XGetClassHint(d, w, &hint)) return false;
+  bool match = hint.res_class && std::strcmp(hint.res_class, "pebbix") == 0;
+  if (hint.res_name) XFree(hint.res_name);
+  if (hint.res_class) XFree(hint.res_class);
+  return match;
+}
+}  // namespace
+
+Window GameProcess::wait_for_window(int timeout_ms) {
+  auto start = Clock::now();
+  while (elapsed_ms(start) < timeout_ms && display_) {
+    Window root_return, parent, *children = nullptr;
+    unsigned n = 0;
+    XQueryTree(display_, DefaultRootWindow(display_), &root_return, &parent, &children, &n);
+    for (unsigned i = 0; i < n && !shell_; ++i)
+      if (is_pebbix_shell(display_, children[i])) shell_ = children[i];
+    if (children) XFree(children);
+    if (shell_) {
+      Window *inner = nullptr;
+      unsigned m = 0;
+      XQueryTree(display_, shell_, &root_return, &parent, &inner, &m);
+      for (unsigned i = 0; i < m && !window_; ++i) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(display_, inner[i], &a) && a.map_state == IsViewable)
+          window_ = inner[i];
+      }
+      if (inner) XFree(inner);
+      if (window_) return window_;
+    }
+    drain();
+    sleep_ms(20);
+  }
+  return 0;
+}
+
+void GameProcess::click(int x, int y, unsigned button) {
+  Window child;
+  int rx, ry;
+  XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), x, y, &rx, &ry, &child);
+  XTestFakeMotionEvent(display_, DefaultScreen(display_), rx, ry, 0);
+  XTestFakeButtonEvent(display_, button, True, 0);
+  XTestFakeButtonEvent(display_, button, False, 0);
+  XSync(display_, False);
+}
+
+void GameProcess::key(unsigned keycode) {
+  XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
+  XTestFakeKeyEvent(display_, keycode, True, 0);
+  XTestFakeKeyEvent(display_, keycode, False, 0);
+  XSync(display_, False);
+}
+
+void GameProcess::close_window() {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = shell_;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, shell_, False, NoEventMask, &event);
+  XSync(display_, False);
+}
+
+XImage *GameProcess::grab(int x, int y, unsigned w, unsigned h) {
+  if (w == 0 || h == 0) {
+    XWindowAttributes a;
+    XGetWindowAttributes(display_, window_, &a);
+    w = static_cast<unsigned>(a.width);
+    h = static_cast<unsigned>(a.height);
+  }
+  return XGetImage(display_, window_, x, y, w, h, AllPlanes, ZPixmap);
+}
+
+unsigned long GameProcess::pixel(int x, int y) { return pixel_at(display_, window_, x, y); }
+
+void GameProcess::drain() {
+  char buffer[4096];
+  for (auto [fd, text] : {std::pair{out_fd_, &out_}, std::pair{err_fd_, &err_}}) {
+    ssize_t n;
+    while (fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0)
+      text->append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+const std::string &GameProcess::out() {
+  drain();
+  return out_;
+}
+
+const std::string &GameProcess::err() {
+  drain();
+  return err_;
+}
+
+bool GameProcess::wait_for_output(const std::string &text, int timeout_ms) {
+  auto start = Clock::now();
+  while (elapsed_ms(start) < timeout_ms) {
+    if (out().find(text) != std::string::npos) return true;
+    sleep_ms(10);
+  }
+  return false;
+}
+
+bool GameProcess::running() {
+  if (status_ != -2 || pid_ <= 0) return false;
+  int status;
+  pid_t r = waitpid(pid_, &status, WNOHANG);
+  if (r == 0) return true;
+  status_ = (r == pid_ && WIFEXITED(status)) ? WEXITSTATUS(status) : -1;
+  drain();
+  return false;
+}
+
+int GameProcess::wait_exit(int timeout_ms) {
+  auto start = Clock::now();
+  while (running() && elapsed_ms(start) < timeout_ms) sleep_ms(10);
+  if (running()) return -1;
+  drain();
+  return status_;
+}
+
+}  // namespace pbx_test

@@ -1,0 +1,150 @@
+// Test support: X servers of the tests' own, the game in-process on the
+// suite's display, and the real binary driven with XTest clicks and keys.
+#pragma once
+
+// gtest first: Xlib's macros (None, Bool) would break its headers.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pebbix.h"
+
+namespace pbx_test {
+
+// A private Xvfb, for tests that need their own screen (another depth or
+// resolution, or a test that clicks and types without neighbours).
+class Xvfb {
+ public:
+  // extra: further Xvfb arguments, e.g. {"-dpi", "100"}; the screen is given
+  // by `screen` ("WxHxD").
+  explicit Xvfb(std::vector<std::string> extra = {}, std::string screen = "640x480x24",
+                int dpi = 75);
+  ~Xvfb();
+  Xvfb(const Xvfb &) = delete;
+  Xvfb &operator=(const Xvfb &) = delete;
+  const std::string &display_name() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// A fresh temporary directory, removed with its contents at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::string &path() const { return path_; }
+  std::string file(const std::string &name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string read_file(const std::string &path);
+void write_file(const std::string &path, const std::string &bytes);
+
+// The game's own start-up in this process, on $DISPLAY (or the given
+// display), with the given arguments after the program name.
+Widget start_in_process(std::vector<std::string> args = {"-nosplash"});
+// Handles pending X events and due timers without blocking.
+void process_pending();
+// Runs the toolkit's loop (timers included) for about `ms` milliseconds.
+void run_for(int ms);
+// The drawing area's window of the in-process game.
+Window game_window();
+// Pixel value at window position (x, y) of any window on display d.
+unsigned long pixel_at(Display *d, Window w, int x, int y);
+// The drawing area's background pixel.
+unsigned long background_pixel();
+// The pixel an RGB colour (8 bits each) gets on the default colormap.
+unsigned long rgb_pixel(Display *d, int r, int g, int b);
+
+// Counts the draws of rand(): begin() seeds the sequence and remembers it;
+// consumed() tells how many numbers were drawn since the last call.
+class RandCounter {
+ public:
+  void begin(unsigned seed = 1, int length = 200000);
+  int consumed();
+  // The k-th number still to come (0: the next draw).
+  int upcoming(int k) const { return sequence_[position_ + k]; }
+
+ private:
+  std::vector<int> sequence_;
+  std::size_t position_ = 0;
+};
+
+// Every copy_to_window call while it lives.
+class CopyRecorder {
+ public:
+  CopyRecorder();
+  ~CopyRecorder();
+  std::vector<WindowCopy> copies;
+};
+
+// The real pebbix binary, with a temporary HOME, on a display of its own.
+class GameProcess {
+ public:
+  struct Options {
+    std::vector<std::string> args;
+    std::string display;              // required: e.g. Xvfb::display_name()
+    std::optional<std::string> home;  // HOME; nullopt: a fresh temp dir; "" unsets HOME
+    std::string working_dir;          // empty: the HOME directory
+    std::string faketime;             // e.g. "+0 x10"; empty: real time
+    std::map<std::string, std::string> env;
+    std::string argv0;  // the program's name as it sees it; not with faketime
+  };
+  explicit GameProcess(Options options);
+  ~GameProcess();
+  GameProcess(const GameProcess &) = delete;
+  GameProcess &operator=(const GameProcess &) = delete;
+
+  pid_t pid() const { return pid_; }
+  const std::string &home() const { return home_; }
+  Display *display() const { return display_; }
+
+  // Waits for the game's drawing area window to be mapped; returns it.
+  Window wait_for_window(int timeout_ms = 10000);
+  Window window() const { return window_; }
+  Window shell() const { return shell_; }
+
+  void click(int x, int y, unsigned button = 1);  // window coordinates
+  void key(unsigned keycode);                     // press and release
+  void close_window();                            // WM_DELETE_WINDOW
+
+  XImage *grab(int x = 0, int y = 0, unsigned w = 0, unsigned h = 0);  // 0: whole window
+  unsigned long pixel(int x, int y);
+
+  // Output so far (reads what is ready).
+  const std::string &out();
+  const std::string &err();
+  bool wait_for_output(const std::string &text, int timeout_ms = 10000);
+  // Waits for the process to end; the exit status, or -1 on timeout or a
+  // signal.
+  int wait_exit(int timeout_ms = 10000);
+  bool running();
+
+ private:
+  void drain();
+  pid_t pid_ = -1;
+  int out_fd_ = -1, err_fd_ = -1;
+  std::string out_, err_;
+  std::optional<TempDir> own_home_;
+  std::string home_;
+  Display *display_ = nullptr;
+  Window window_ = 0, shell_ = 0;
+  int status_ = -2;
+};
+
+// Sleeps for ms milliseconds.
+void sleep_ms(int ms);
+
+}  // namespace pbx_test

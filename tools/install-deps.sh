@@ -1,0 +1,17 @@
+#!/bin/sh
+# Installs what pebbix needs on Debian: "play" for building and running the
+# game, "test" for the test suite as well.
+set -eu
+what=${1:-play}
+SUDO=
+[ "$(id -u)" -eq 0 ] || SUDO=sudo
+packages="build-essential cmake libmotif-dev libxt-dev libxpm-dev libx11-dev libxext-dev
+  xfonts-base xfonts-75dpi xfonts-100dpi"
+if [ "$what" = test ]; then
+  packages="$packages libxtst-dev libgtest-dev xvfb xauth xdotool faketime x11-utils
+    clang libclang-rt-14-dev python3"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update
+# shellcheck disable=SC2086
+$SUDO apt-get install -y --no-install-recommends $packages
