@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,6 +53,7 @@ Xvfb::Xvfb(std::vector<std::string> extra, std::string screen, int dpi) {
   if (pipe(fds) != 0) throw std::runtime_error("pipe");
   pid_ = fork();
   if (pid_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlive a crashed test
     close(fds[0]);
     int devnull = open("/dev/null", O_RDWR);
     dup2(devnull, 0);
@@ -112,7 +114,15 @@ void write_file(const std::string &path, const std::string &bytes) {
 
 // ---------------------------------------------------------------------------
 
-Widget start_in_process(std::vector<std::string> args) {
+namespace {
+Xvfb *private_server = nullptr;  // lives until the process ends
+}
+
+std::string in_process_display() { return private_server ? private_server->display_name() : ""; }
+
+Widget start_in_process(std::vector<std::string> args, std::string screen, int dpi) {
+  if (!private_server) private_server = new Xvfb({}, screen, dpi);
+  setenv("DISPLAY", private_server->display_name().c_str(), 1);
   // The toolkit keeps argv: give it storage that lives as long as the process.
   static std::vector<std::string> words;
   static std::vector<char *> argv;

@@ -52,9 +52,13 @@ class TempDir {
 std::string read_file(const std::string &path);
 void write_file(const std::string &path, const std::string &bytes);
 
-// The game's own start-up in this process, on $DISPLAY (or the given
-// display), with the given arguments after the program name.
-Widget start_in_process(std::vector<std::string> args = {"-nosplash"});
+// The game's own start-up in this process, with the given arguments after
+// the program name, on a private Xvfb of this process (so that no other
+// test's window covers it): `screen` "WxHxD" at `dpi`.
+Widget start_in_process(std::vector<std::string> args = {"-nosplash"},
+                        std::string screen = "640x480x24", int dpi = 75);
+// The display name of that private server.
+std::string in_process_display();
 // Handles pending X events and due timers without blocking.
 void process_pending();
 // Runs the toolkit's loop (timers included) for about `ms` milliseconds.
