@@ -158,7 +158,8 @@ TEST(XErrorReport, NumberFormatTable) {
   const Case cases[] = {
       // What the system's database holds.
       {"Major opcode of failed request:  %d", 62, "Major opcode of failed request:  62"},
-      {"Resource id in failed request:  0x%lx", 0x1200001, "Resource id in failed request:  0x1200001"},
+      {"Resource id in failed request:  0x%lx", 0x1200001,
+       "Resource id in failed request:  0x1200001"},
       {"Serial number of failed request:  %lu", ULONG_MAX,
        "Serial number of failed request:  18446744073709551615"},
       {" %d ", 42, " 42 "},
