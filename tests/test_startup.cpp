@@ -171,8 +171,26 @@ TEST(CommandLine, UsageTextFromTheBinaryWithAndWithoutADisplay) {
   }
 }
 
+// True once the game's window holds more than one colour: the first pet
+// tick has loaded the pictures and drawn.
+bool wait_until_drawn(GameProcess &game, int timeout_ms = 20000) {
+  for (int waited = 0; waited < timeout_ms; waited += 50) {
+    if (XImage *image = game.grab()) {
+      unsigned long first = XGetPixel(image, 0, 0);
+      bool varied = false;
+      for (int y = 0; y < image->height && !varied; ++y)
+        for (int x = 0; x < image->width && !varied; ++x) varied = XGetPixel(image, x, y) != first;
+      XDestroyImage(image);
+      if (varied) return true;
+    }
+    sleep_ms(50);
+  }
+  return false;
+}
+
 // The splash choice seen from outside: with the splash the first tick
-// announces it; closing the window ends the game with status 0.
+// announces it (standard output reaches us when the game ends, through the
+// window manager's close request).
 TEST(CommandLine, SplashChoiceOfTheBinary) {
   struct Case {
     std::vector<std::string> args;
@@ -193,7 +211,7 @@ TEST(CommandLine, SplashChoiceOfTheBinary) {
     SCOPED_TRACE("argv0 '" + c.argv0 + "', " + std::to_string(c.args.size()) + " arguments");
     GameProcess game({.args = c.args, .display = server.display_name(), .argv0 = c.argv0});
     ASSERT_NE(game.wait_for_window(), 0u);
-    sleep_ms(800);  // past the first tick at 350 ms
+    ASSERT_TRUE(wait_until_drawn(game));
     game.close_window();
     EXPECT_EQ(game.wait_exit(), 0);
     EXPECT_EQ(game.out().find(usage_text.substr(0, 20)), std::string::npos);
