@@ -16,7 +16,7 @@ constexpr int rocket_width = 10;
 constexpr int rocket_height = 20;
 
 constexpr int first_wave = 5;
-constexpr unsigned long first_period_ms = 60;
+constexpr int first_period_ms = 60;
 constexpr int period_step_ms = 5;
 constexpr int fastest_period_ms = 20;
 constexpr int start_lives = 3;
@@ -47,9 +47,9 @@ void cancel_tick() {
   pending_tick = 0;
 }
 
-void arm_tick(Pet *pet, unsigned long ms) {
+void arm_tick(Pet *pet, int ms) {
   cancel_tick();
-  pending_tick = XtAppAddTimeOut(pet->app, ms, invaders_tick, pet);
+  pending_tick = XtAppAddTimeOut(pet->app, static_cast<unsigned long>(ms), invaders_tick, pet);
 }
 
 bool rocket_meets(const InvaderSlot &invader) {
@@ -71,7 +71,7 @@ void invaders_start(Pet *pet) {
   pet_tick_cancel();  // the pet's clock stands still while it plays
 
   invaders_state.wave = first_wave;
-  invaders_state.period = static_cast<int>(first_period_ms);
+  invaders_state.period = first_period_ms;
   player::lives() = start_lives;
   player::ship_blast_x() = 0;
   player::ship_blast_y() = 0;
@@ -104,7 +104,7 @@ void invaders_tick(XtPointer client_data, XtIntervalId *timer) {
   invaders_rocket_step(pet);
   invaders_draw_lives(pet);
   invaders_draw_score(pet);
-  arm_tick(pet, static_cast<unsigned long>(invaders_state.period));
+  arm_tick(pet, invaders_state.period);
 }
 
 void invaders_wave_step(Pet *pet) {
