@@ -118,8 +118,9 @@ TEST_F(E2eInvaders, PlayShowsShipRocketAndScoreAndQBringsThePetBack) {
 
   // The score's digits at (121, 225), right of the life marks.
   Shot during = shot();
-  EXPECT_TRUE(during.drawn(5, 215, 30, 9));    // three life marks
-  EXPECT_TRUE(during.drawn(110, 215, 39, 9));  // the score
+  EXPECT_TRUE(during.drawn(5, 215, 30, 9));     // three life marks
+  EXPECT_TRUE(during.drawn(121, 215, 28, 9));   // the score "0"
+  EXPECT_FALSE(during.drawn(110, 215, 11, 9));  // left of the text's origin
 
   game->key(key_q);
   EXPECT_TRUE(wait_until([&] { return icon_bar_shown(shot()); }));
