@@ -2,6 +2,8 @@
 patches. Each function returns a Canvas; PICTURES lists them in load order
 with their names."""
 
+import math
+
 from pixelart import Canvas, mix
 import fonts
 
@@ -406,7 +408,6 @@ def icon_play():
         c.line(x, 5, x, 17, "#F0F0E0", only=(None,))
     for y in range(6, 17, 2):
         c.line(7, y, 17, y, "#F0F0E0", only=(None,))
-    c.ellipse(12, 11, 5, 6, None, only=())
     mask = Canvas(30, 30)
     mask.ellipse(12, 11, 5, 6, "#000000")
     for y in range(30):
@@ -437,9 +438,13 @@ def icon_clean():
         c.put(x, y, "#3A3A40")
     # The scoop, leaning on it.
     c.stroke([(5, 4), (9, 17)], 0.8, "#A86A30")
-    c.polygon([(5.5, 17.5), (12.5, 17.5), (12, 24.5), (6, 24.5)], "#E8C030")
-    c.edge_shade("#E8C030", "#F8E070", "#B08818")
-    c.rect(6, 18, 12, 18, "#B08818")
+    scoop = Canvas(30, 30)
+    scoop.ellipse(9, 19.5, 5, 5.5, "#E8C030")
+    scoop.rect(0, 0, 29, 18, None)
+    scoop.edge_shade("#E8C030", "#F8E070", "#B08818")
+    c.paste(scoop, 0, 0)
+    c.rect(4, 19, 14, 19, "#8A6810")
+    c.line(6, 21, 7, 23, "#F8E070")
     icon_frame(c)
     return c
 
@@ -525,8 +530,8 @@ def splash_scene():
                 c.px[y][x] = gradient(sky, min(bands - 1, int(t * bands)) / (bands - 1))
     # Hills.
     for x in range(180):
-        far = 136 + int(8 * __import__("math").sin(x / 23.0 + 1.0))
-        near = 156 + int(6 * __import__("math").sin(x / 31.0 + 3.5))
+        far = 136 + int(8 * math.sin(x / 23.0 + 1.0))
+        near = 156 + int(6 * math.sin(x / 31.0 + 3.5))
         for y in range(far, 180):
             c.px[y][x] = "#28506A" if y > far else "#3E7488"
         for y in range(near, 180):
@@ -708,7 +713,6 @@ def rocket():
 
 
 def explosion():
-    import math
     c = Canvas(30, 30)
     spikes = [12.5, 9, 13, 10, 12, 8.5, 13.5, 9.5, 12, 10.5, 13, 9]
     def star(scale):
@@ -722,8 +726,6 @@ def explosion():
     c.polygon(star(1.0), "#FFD830")
     c.polygon(star(0.62), "#FF8A1E")
     c.disc(14, 14, 3.5, "#FFF8C0")
-    for x, y in [(4, 4), (25, 3), (3, 24), (24, 26)]:
-        pass
     return c
 
 
