@@ -120,3 +120,39 @@ TEST(EndToEndCare, ClickDuringTheSplashAnswers) {
   EXPECT_EQ(game.wait_exit(), 0);
   EXPECT_EQ(read_file(home.file(".quibbo")), "0#15#40###########");
 }
+
+// A pet saved dead: with no splash its death sequence starts on the first
+// tick, shows the figure in the top-left corner and wipes it 4.5 s later.
+TEST(EndToEndCare, PetSavedDeadGetsItsDeathSequenceOnTheFirstTick) {
+  Xvfb server;
+  TempDir home;
+  write_file(home.file(".quibbo"), "0#0#40###########");
+  GameProcess game({.args = {"-nosplash"}, .display = server.display_name(), .home = home.path()});
+  ASSERT_NE(game.wait_for_window(), 0u);
+  // The figure never reaches the window's first ten columns.
+  const unsigned long background = game.pixel(0, 0);
+  auto figure_shows = [&] {
+    XImage *image = game.grab(10, 12, 53, 72);
+    bool shows = false;
+    for (int y = 0; image && y < 72 && !shows; ++y)
+      for (int x = 0; x < 53 && !shows; ++x) shows = XGetPixel(image, x, y) != background;
+    if (image) XDestroyImage(image);
+    return shows;
+  };
+  bool shown = false;
+  for (int waited = 0; waited < 10000 && !shown; waited += 20) {
+    shown = figure_shows();
+    sleep_ms(20);
+  }
+  ASSERT_TRUE(shown);
+  bool wiped = false;
+  for (int waited = 0; waited < 20000 && !wiped; waited += 50) {
+    wiped = !figure_shows();
+    sleep_ms(50);
+  }
+  EXPECT_TRUE(wiped);
+  sleep_ms(1500);
+  EXPECT_FALSE(figure_shows()) << "the sequence plays once";
+  game.close_window();
+  EXPECT_EQ(game.wait_exit(), 0);
+}
