@@ -193,3 +193,28 @@ TEST(SplashInTheTick, NoSplashDrawsThePetOnTheFirstTick) {
   EXPECT_EQ(count(recorder.copies, is_splash_copy), 0);
   pet_tick_cancel();
 }
+
+// A game started during the splash pauses it; the splash then goes on from
+// the frame it had reached.
+TEST(SplashInTheTick, PlayClickPausesTheSplash) {
+  start_in_process({});
+  pet_tick_cancel();
+  for (int t = 0; t < 5; ++t) tick();  // frames 0 to 4
+  icon_bar_hit(&the_pet, 100, 210);
+  ASSERT_EQ(the_pet.state, QUIBBO_PLAY);
+  {
+    CopyRecorder recorder;
+    tick();
+    EXPECT_TRUE(recorder.copies.empty());
+  }
+  the_pet.state = QUIBBO_STOPPED;  // as the game leaves it
+  CopyRecorder recorder;
+  tick();
+  ASSERT_EQ(count(recorder.copies, is_splash_copy), 1);
+  for (const WindowCopy &c : recorder.copies) {
+    if (is_splash_copy(c)) {
+      EXPECT_EQ(c.src_y, 180 - 10 * 5);
+    }
+  }
+  pet_tick_cancel();
+}
