@@ -134,15 +134,17 @@ TEST_F(E2eInvaders, PlayShowsShipRocketAndScoreAndQBringsThePetBack) {
 }
 
 TEST_F(E2eInvaders, TimeSpentPlayingLeavesThePetsNeedsAsTheyWere) {
-  // Ten times the speed: each stretch of play is long enough for dozens of
-  // pet ticks, and a hundred of them would lower hunger.
+  // Ten times the speed: eight stretches of play would hold over two hundred
+  // pet ticks, and every hundredth lowers hunger. Each stretch stays well
+  // short of the first life lost (200 game ticks), so the game never ends
+  // on its own.
   TempDir home;
   write_file(home.file(".quibbo"), "3#45#70###########");
   start({.args = {"-nosplash"}, .home = home.path(), .faketime = "+0 x10"});
-  for (int round = 0; round < 4; ++round) {
+  for (int round = 0; round < 8; ++round) {
     SCOPED_TRACE(round);
     ASSERT_TRUE(click_play());
-    sleep_ms(2500);  // 25 s of game time, short of the third life lost
+    sleep_ms(1000);  // 10 s of game time: about 166 game ticks
     ASSERT_TRUE(playing(shot()));
     game->key(key_q);
   }

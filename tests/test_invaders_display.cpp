@@ -288,3 +288,37 @@ TEST_F(Drawing, TheShipAndTheFlyingRocketShowOnTheWindowAndStopBlanksTheField) {
 }
 
 }  // namespace
+
+namespace {
+
+// The columns of the score's 100 x 10 place that hold anything drawn.
+std::vector<int> score_columns() {
+  process_pending();
+  std::vector<int> columns;
+  for (int x = 110; x < 150; ++x)
+    if (drawn_in(x, 215, 1, 10)) columns.push_back(x);
+  return columns;
+}
+
+TEST_F(Drawing, TheScoreShowsItsDigitsAndWipesALongerOne) {
+  invaders_clear_field(&the_pet);
+  player::score() = 150;
+  invaders_draw_score(&the_pet);
+  std::vector<int> short_score = score_columns();
+  ASSERT_FALSE(short_score.empty());
+  EXPECT_GE(short_score.front(), 121);  // the text's origin
+
+  player::score() = 999999;
+  invaders_draw_score(&the_pet);
+  std::vector<int> long_score = score_columns();
+  ASSERT_FALSE(long_score.empty());
+  EXPECT_GT(long_score.back(), short_score.back());
+
+  // A score of a million and more shows its remainder, and the copy wipes
+  // the digits of the longer score before it.
+  player::score() = 1000150;
+  invaders_draw_score(&the_pet);
+  EXPECT_EQ(score_columns(), short_score);
+}
+
+}  // namespace
