@@ -33,6 +33,7 @@ constexpr int ship_row_y = 170;
 constexpr int rocket_start_x = 65;
 constexpr int rocket_start_y = 150;
 
+constexpr int explosion_offset = 10;  // from the invader's corner to its explosion's
 constexpr int points_per_hit = 150;
 constexpr int bonus_score = 50000;  // a score above it earns an age point
 constexpr unsigned long explosion_ms = 400;
@@ -93,7 +94,8 @@ void invaders_stop(Pet *pet) {
 }
 
 void invaders_tick(XtPointer client_data, XtIntervalId *timer) {
-  // A direct call (not from the pending timer) leaves that timer to arm_tick.
+  // The timer that fired is pending no more; any other call leaves the
+  // pending one for arm_tick to replace.
   if (timer && *timer == pending_tick) pending_tick = 0;
   Pet *pet = static_cast<Pet *>(client_data);
   if (!pet || pet->state != QUIBBO_PLAY) return;
@@ -109,7 +111,8 @@ void invaders_tick(XtPointer client_data, XtIntervalId *timer) {
 
 void invaders_wave_step(Pet *pet) {
   bool won = true;
-  for (int i = 0; i < invaders_state.wave % 10; ++i) {
+  // A wave's number, modulo ten, is its count of invaders.
+  for (int i = 0; i < invaders_state.wave % invader_slot_count; ++i) {
     InvaderSlot &slot = invader_slots[i];
     if (slot.delay > 0) {
       slot.delay -= 1;
@@ -162,8 +165,8 @@ void invader_move(Pet *pet, InvaderSlot *slot) {
 void invaders_check_hit(Pet *pet, InvaderSlot *slot) {
   if (invaders_state.fired != 1 || !rocket_meets(*slot)) return;
   slot->hit = 1;
-  invaders_state.explosion_x = slot->x + 10;
-  invaders_state.explosion_y = slot->y + 10;
+  invaders_state.explosion_x = slot->x + explosion_offset;
+  invaders_state.explosion_y = slot->y + explosion_offset;
   invaders_erase_rocket(pet);
   invaders_state.exploding = 1;
   invaders_erase_invader(pet, slot);
