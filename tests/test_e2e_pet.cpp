@@ -59,6 +59,7 @@ std::optional<Prediction> predict(const std::string &home,
   std::optional<Prediction> candidate;
   int same_since = 0;
   for (int t = 1; t <= max_ticks; ++t) {
+    pet_tick_cancel();  // called here, not by its timer
     CopyRecorder recorder;
     pet_tick(&the_pet, nullptr);
     XSync(d, False);

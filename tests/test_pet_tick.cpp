@@ -40,6 +40,7 @@ class PetTick : public ::testing::Test {
 
   // One whole tick as the timer runs it; the copies it made.
   std::vector<WindowCopy> tick() {
+    pet_tick_cancel();  // called here, not by its timer
     CopyRecorder recorder;
     pet_tick(&the_pet, nullptr);
     return recorder.copies;
