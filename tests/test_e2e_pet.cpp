@@ -18,6 +18,11 @@ namespace {
 
 using Shot = std::vector<unsigned long>;
 
+// The model and the binary run on screens alike, so that their windows are
+// the same size in pixels and the edges turn the pet at the same places.
+constexpr char screen_spec[] = "1024x768x24";
+constexpr int screen_dpi = 75;
+
 Shot read_screen(Display *d, Window w, int width, int height) {
   Shot out;
   XImage *image = XGetImage(d, w, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
@@ -47,7 +52,7 @@ std::optional<Prediction> predict(const std::string &home,
                                   int stable, int max_ticks, int *width, int *height,
                                   Pet *start_record = nullptr) {
   setenv("HOME", home.c_str(), 1);
-  start_in_process({"-nosplash"});
+  start_in_process({"-nosplash"}, screen_spec, screen_dpi);
   pet_tick_cancel();
   if (start_record) *start_record = the_pet;
   Display *d = XtDisplay(the_pet.drawing_area);
@@ -86,7 +91,7 @@ std::optional<Prediction> predict(const std::string &home,
 // Runs the binary until its screen is the predicted one, catches it there
 // with SIGSTOP and returns what it shows; empty if it never got there.
 Shot run_binary_to(const Prediction &want, const std::string &save_file, int width, int height) {
-  Xvfb server({}, "640x480x24", 75);
+  Xvfb server({}, screen_spec, screen_dpi);
   TempDir home;
   if (!save_file.empty()) write_file(home.file(".quibbo"), save_file);
   GameProcess game({.args = {"-nosplash"},
@@ -94,8 +99,15 @@ Shot run_binary_to(const Prediction &want, const std::string &save_file, int wid
                     .home = home.path(),
                     .faketime = "+0 x10"});
   if (!game.wait_for_window(20000)) return {};
+  XWindowAttributes a{};
+  XGetWindowAttributes(game.display(), game.window(), &a);
+  EXPECT_EQ(a.width, width);
+  EXPECT_EQ(a.height, height);
+  if (a.width != width || a.height != height) return {};
+  // Ten times the model's ticks at 35 ms each, with room for a slow machine.
+  const auto limit = std::chrono::milliseconds(20000 + 350 * want.tick);
   const auto start = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() - start < std::chrono::seconds(180)) {
+  while (std::chrono::steady_clock::now() - start < limit) {
     if (!game.running()) return {};
     if (read_screen(game.display(), game.window(), width, height) != want.screen) {
       sleep_ms(2);
@@ -124,6 +136,37 @@ int count_painted(const Shot &s, int width, int x0, int y0, int w, int h, unsign
   return n;
 }
 
+// The model's screen shows the five icons at the bar's place, as far as the
+// window reaches (at 75 dpi it ends two columns short of the clean icon's).
+bool shows_icon_bar(const Shot &s, int width) {
+  Display *d = XtDisplay(the_pet.drawing_area);
+  const Pixmap icons[] = {icon_quit_pixmap, icon_feed_pixmap, icon_medicine_pixmap,
+                          icon_play_pixmap, icon_clean_pixmap};
+  bool same = true;
+  for (int i = 0; i < 5 && same; ++i) {
+    XImage *icon = XGetImage(d, icons[i], 0, 0, 30, 30, AllPlanes, ZPixmap);
+    same = icon != nullptr;
+    for (int y = 0; same && y < 30; ++y)
+      for (int x = 0; same && x < 30 && 2 + 30 * i + x < width; ++x)  // the window clips
+        same = (XGetPixel(icon, x, y) & 0xFFFFFF) ==
+               s[static_cast<std::size_t>((195 + y) * width + 2 + 30 * i + x)];
+    if (icon) XDestroyImage(icon);
+  }
+  return same;
+}
+
+// Two runs of the binary, each caught on exactly the model's screen of the
+// predicted tick, so on identical screens.
+void expect_two_runs_reach(const Prediction &want, const std::string &save, int width, int height) {
+  std::vector<Shot> shots;
+  for (int run = 1; run <= 2; ++run) {
+    shots.push_back(run_binary_to(want, save, width, height));
+    EXPECT_FALSE(shots.back().empty())
+        << "run " << run << " never showed the predicted screen of tick " << want.tick;
+  }
+  EXPECT_TRUE(shots[0] == shots[1]);
+}
+
 }  // namespace
 
 TEST(EndToEndPet, TheSickPetsFirstThoughtCloudShowsWhereAndWhenTheModelSays) {
@@ -142,12 +185,9 @@ TEST(EndToEndPet, TheSickPetsFirstThoughtCloudShowsWhereAndWhenTheModelSays) {
   EXPECT_GT(
       count_painted(model, width, prediction->event.dest_x, prediction->event.dest_y, 50, 50, bg),
       0);
+  EXPECT_TRUE(shows_icon_bar(model, width));
 
-  // Two runs, each caught on exactly the model's screen of that tick, so on
-  // identical screens.
-  for (int run = 1; run <= 2; ++run)
-    EXPECT_FALSE(run_binary_to(*prediction, "", width, height).empty())
-        << "run " << run << " never showed the predicted screen of tick " << prediction->tick;
+  expect_two_runs_reach(*prediction, "", width, height);
 }
 
 TEST(EndToEndPet, AContentPetSaysItsFirstSayingStandingAtThePredictedTick) {
@@ -160,7 +200,8 @@ TEST(EndToEndPet, AContentPetSaysItsFirstSayingStandingAtThePredictedTick) {
   auto prediction = predict(
       model_home.path(), [](const WindowCopy &c) { return c.src == bubble_pixmap; }, 2, 3000,
       &width, &height, &started);
-  if (started.hunger != 100) GTEST_SKIP() << "this build does not read the save file yet";
+  ASSERT_EQ(started.hunger, 100);
+  ASSERT_EQ(started.health, 100);
   ASSERT_TRUE(prediction);
   EXPECT_GE(prediction->tick, 100);
   EXPECT_EQ(prediction->event.dest_x, prediction->pet_x - 32);
@@ -174,8 +215,7 @@ TEST(EndToEndPet, AContentPetSaysItsFirstSayingStandingAtThePredictedTick) {
     for (int x = std::max(0, prediction->pet_x - 32); x < width; ++x)
       text += model[static_cast<std::size_t>(y * width + x)] == black;
   EXPECT_GT(text, 10);  // the saying's letters
+  EXPECT_TRUE(shows_icon_bar(model, width));
 
-  for (int run = 1; run <= 2; ++run)
-    EXPECT_FALSE(run_binary_to(*prediction, save, width, height).empty())
-        << "run " << run << " never showed the predicted screen of tick " << prediction->tick;
+  expect_two_runs_reach(*prediction, save, width, height);
 }

@@ -59,9 +59,12 @@ Xvfb::Xvfb(std::vector<std::string> extra, std::string screen, int dpi) {
     dup2(devnull, 0);
     dup2(devnull, 1);
     dup2(devnull, 2);
+    // -noreset: a server resets when its last client leaves, and a test
+    // that starts the game again at that moment would find no display.
     std::vector<std::string> words = {
-        "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen",   "0",
-        screen, "-dpi",       std::to_string(dpi),    "-nolisten", "tcp"};
+        "Xvfb",    "-displayfd", std::to_string(fds[1]), "-screen",   "0",
+        screen,    "-dpi",       std::to_string(dpi),    "-nolisten", "tcp",
+        "-noreset"};
     for (auto &e : extra) words.push_back(e);
     auto argv = c_argv(words);
     execvp("Xvfb", argv.data());
