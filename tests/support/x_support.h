@@ -56,7 +56,7 @@ void write_file(const std::string &path, const std::string &bytes);
 // the program name, on a private Xvfb of this process (so that no other
 // test's window covers it): `screen` "WxHxD" at `dpi`.
 Widget start_in_process(std::vector<std::string> args = {"-nosplash"},
-                        std::string screen = "640x480x24", int dpi = 75);
+                        std::string screen = "1024x768x24", int dpi = 75);
 // The display name of that private server.
 std::string in_process_display();
 // Handles pending X events and due timers without blocking.

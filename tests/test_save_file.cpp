@@ -1,0 +1,411 @@
+// The save file: what reading a file puts in the pet record, and the exact
+// bytes, mode, closing line and exit status of saving.
+#include "x_support.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../src/frame/frame_private.h"
+
+using namespace pbx_test;
+
+namespace {
+
+struct Record {
+  int age, hunger, health, enlightened;
+  bool operator==(const Record &) const = default;
+};
+
+void PrintTo(const Record &r, std::ostream *os) {
+  *os << "{age " << r.age << ", hunger " << r.hunger << ", health " << r.health << ", enlightened "
+      << r.enlightened << "}";
+}
+
+constexpr Record start_values = {0, 5, 40, 0};
+
+void reset_pet() {
+  the_pet = Pet{};
+  the_pet.age = start_values.age;
+  the_pet.hunger = start_values.hunger;
+  the_pet.health = start_values.health;
+  the_pet.play = 50;
+  the_pet.enlightened = 0;
+}
+
+Record record() { return {the_pet.age, the_pet.hunger, the_pet.health, the_pet.enlightened}; }
+
+Record load_from(const std::string &home) {
+  setenv("HOME", home.c_str(), 1);
+  reset_pet();
+  EXPECT_EQ(load_save_file(), 0);
+  return record();
+}
+
+int file_mode(const std::string &path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return -1;
+  return static_cast<int>(st.st_mode & 07777);
+}
+
+// The names in `dir`, sorted.
+std::vector<std::string> dir_entries(const std::string &dir) {
+  std::vector<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool exists(const std::string &path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// A HOME naming `dir` whose save-file path is exactly `path_length` bytes
+// long: the extra slashes name the same directory.
+std::string home_with_path_length(const std::string &dir, std::size_t path_length) {
+  std::size_t home_length = path_length - std::string("/.quibbo").size();
+  return dir + std::string(home_length - dir.size(), '/');
+}
+
+// Runs `body` in a child process with standard output going to a file.
+// `unprivileged`: the child gives up root first, so that file permissions
+// hold for it as they would for a user.
+struct ChildRun {
+  int status;  // exit status, or -1 for a signal
+  std::string out;
+};
+
+ChildRun run_in_child(const std::function<void()> &body, bool unprivileged = false) {
+  TempDir out_dir;
+  std::string out_path = out_dir.file("stdout");
+  std::fflush(stdout);
+  std::fflush(stderr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    dup2(fd, 1);
+    close(fd);
+    if (unprivileged && geteuid() == 0) {
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
+    }
+    body();
+    std::fflush(stdout);
+    _exit(99);  // body was expected to exit on its own
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out_path)};
+}
+
+ChildRun save_in_child(const std::string &home, Record values, mode_t umask_bits = 022,
+                       bool unprivileged = false) {
+  return run_in_child(
+      [&] {
+        umask(umask_bits);
+        setenv("HOME", home.c_str(), 1);
+        reset_pet();
+        the_pet.age = values.age;
+        the_pet.hunger = values.hunger;
+        the_pet.health = values.health;
+        save_and_exit();
+      },
+      unprivileged);
+}
+
+std::string closing_line(int age) {
+  return "\n[Pebbix] : Enlightenment Points so far : " + std::to_string(age) + "\n\n";
+}
+
+// Makes `dir` and `file` usable by the unprivileged child, `file` read-only.
+void make_read_only_for_user(const std::string &dir, const std::string &file) {
+  chmod(dir.c_str(), 0755);
+  chmod(file.c_str(), 0444);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Reading
+
+TEST(SaveFileReading, ContentTable) {
+  struct Case {
+    const char *name;
+    std::string bytes;
+    Record expected;
+  };
+  const std::string zeros_1021(1021, '0'), zeros_1022(1022, '0');
+  const Case cases[] = {
+      {"as written", "7#60#35###########", {7, 60, 35, 0}},
+      {"empty file", "", start_values},
+      {"health without its #", "7#60#35", {7, 60, 40, 0}},
+      {"line end after health, no #", "7#60#35\n", {7, 60, 40, 0}},
+      {"cut inside hunger", "7#6", {7, 5, 40, 0}},
+      {"only the age field", "9#", {9, 5, 40, 0}},
+      {"empty age field", "#", {0, 5, 40, 0}},
+      {"empty hunger and health", "12###", {12, 0, 0, 0}},
+      {"zero hunger and health taken", "3#0#0#", {3, 0, 0, 0}},
+      {"negative needs rejected", "3#-1#-20#", {3, 5, 40, 0}},
+      {"needs above 100 rejected", "3#101#250#", {3, 5, 40, 0}},
+      {"needs at 100 taken", "3#100#100#", {3, 100, 100, 0}},
+      {"negative age rejected", "-5#50#50#", {0, 50, 50, 0}},
+      {"age 500 not enlightened", "500#50#50#", {500, 50, 50, 0}},
+      {"age 501 enlightened", "501#50#50#", {501, 50, 50, 1}},
+      {"0x00 inside hunger",
+       std::string("7#6\0"
+                   "0#35#",
+                   9),
+       {7, 5, 40, 0}},
+      {"0x00 after hunger",
+       std::string("7#60#\0"
+                   "35#",
+                   9),
+       {7, 60, 40, 0}},
+      {"0xFF after hunger",
+       "7#60#\xff"
+       "35#",
+       {7, 60, 40, 0}},
+      {"0xFF first",
+       "\xff"
+       "7#60#35#",
+       start_values},
+      {"0xFE and 0x80 are plain bytes",
+       "7#6\xfe"
+       "0#\x80"
+       "35#",
+       {7, 6, 0, 0}},
+      {"digits then letters", "12abc#60xyz#35 #", {12, 60, 35, 0}},
+      {"letters first read as 0", "abc#x60#35#", {0, 0, 35, 0}},
+      {"blanks and signs", " \t+7#\n60#  -0#", {7, 60, 0, 0}},
+      {"sign apart from digits", "- 5#+ 6#4 2#", {0, 0, 4, 0}},
+      {"doubled sign", "+-5#--6#", {0, 0, 40, 0}},
+      {"old tail after the fields", "7#60#35###########99#99#99#", {7, 60, 35, 0}},
+      {"thousands of fields", "1#2#3#" + std::string(5000, '#') + "9#", {1, 2, 3, 0}},
+      {"leading zeros", "0000000000000000000000000007#0000000000000000000000060#", {7, 60, 40, 0}},
+      {"largest int age", "2147483647#", {INT_MAX, 5, 40, 1}},
+      {"age beyond int", "2147483648#50#50#", {0, 50, 50, 0}},
+      {"age far beyond int", "99999999999999999999999999#50#50#", {0, 50, 50, 0}},
+      {"hunger beyond int, health taken", "1#-2147483649#30#", {1, 5, 30, 0}},
+      {"hunger beyond int wrapping to a valid value", "1#4294967346#30#", {1, 5, 30, 0}},
+      {"hunger below int wrapping to a valid value", "1#-4294967246#30#", {1, 5, 30, 0}},
+      {"age below int", "-2147483649#50#", {0, 50, 40, 0}},
+      {"field of 1023 bytes taken", zeros_1021 + "42#60#", {42, 60, 40, 0}},
+      {"field of 1024 bytes not taken", zeros_1022 + "42#60#35#", {0, 60, 35, 0}},
+      {"very long hunger not taken, health read",
+       "8#" + std::string(5000, '7') + "#35#",
+       {8, 5, 35, 0}},
+  };
+  TempDir home;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(home.file(".quibbo"), c.bytes);
+    EXPECT_EQ(load_from(home.path()), c.expected);
+  }
+}
+
+TEST(SaveFileReading, TheReaderStopsAtTheEndOfAStream) {
+  // The reader alone, on a stream that is not a file on disk.
+  const std::string bytes = "250#99#1#";
+  std::FILE *stream = fmemopen(const_cast<char *>(bytes.data()), bytes.size(), "r");
+  ASSERT_NE(stream, nullptr);
+  reset_pet();
+  read_save_file(stream, the_pet);
+  std::fclose(stream);
+  EXPECT_EQ(record(), (Record{250, 99, 1, 0}));
+}
+
+TEST(SaveFileReading, WhereTheFileIsLookedFor) {
+  TempDir home, work;
+  write_file(home.file(".quibbo"), "11#22#33#");
+  write_file(work.file(".quibbo"), "44#55#66#");
+  ASSERT_EQ(chdir(work.path().c_str()), 0);
+
+  EXPECT_EQ(load_from(home.path()), (Record{11, 22, 33, 0})) << "under HOME";
+
+  unsetenv("HOME");
+  reset_pet();
+  load_save_file();
+  EXPECT_EQ(record(), (Record{44, 55, 66, 0})) << "HOME unset: the working directory";
+
+  TempDir empty;
+  EXPECT_EQ(load_from(empty.path()), start_values) << "no save file";
+  EXPECT_EQ(load_from(home.file("missing")), start_values) << "HOME does not exist";
+
+  TempDir dir_as_file;
+  mkdir(dir_as_file.file(".quibbo").c_str(), 0700);
+  EXPECT_EQ(load_from(dir_as_file.path()), start_values) << "the save file is a directory";
+}
+
+TEST(SaveFileReading, APathThatDoesNotFitCountsAsMissing) {
+  TempDir home;
+  write_file(home.file(".quibbo"), "11#22#33#");
+  EXPECT_EQ(load_from(home_with_path_length(home.path(), 1023)), (Record{11, 22, 33, 0}))
+      << "1023 bytes and the zero byte fit";
+  EXPECT_EQ(load_from(home_with_path_length(home.path(), 1024)), start_values);
+  EXPECT_EQ(load_from(home_with_path_length(home.path(), 5000)), start_values);
+}
+
+TEST(SaveFileReading, AReadOnlyFileIsNotRead) {
+  TempDir home;
+  write_file(home.file(".quibbo"), "11#22#33#");
+  make_read_only_for_user(home.path(), home.file(".quibbo"));
+  ChildRun run = run_in_child(
+      [&] {
+        Record r = load_from(home.path());
+        std::printf("%d %d %d %d", r.age, r.hunger, r.health, r.enlightened);
+        std::fflush(stdout);
+        _exit(0);
+      },
+      /*unprivileged=*/true);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "0 5 40 0");
+}
+
+// ---------------------------------------------------------------------------
+// Saving
+
+TEST(SaveFileWriting, BytesModeAndClosingLineTable) {
+  struct Case {
+    const char *name;
+    std::optional<std::string> old_bytes;  // nullopt: no file yet
+    int old_mode;
+    Record values;
+    mode_t umask_bits;
+    std::string expected_bytes;
+    int expected_mode;
+  };
+  const std::string longer = "123456#100#100###########TAIL#99#";
+  const Case cases[] = {
+      {"created", std::nullopt, 0, {7, 60, 35, 0}, 022, "7#60#35###########", 0700},
+      {"created, permissive umask", std::nullopt, 0, {7, 60, 35, 0}, 0, "7#60#35###########", 0700},
+      {"created, strict umask", std::nullopt, 0, {0, 5, 40, 0}, 077, "0#5#40###########", 0700},
+      {"shorter old file replaced",
+       "1#2#3#",
+       0600,
+       {7, 60, 35, 0},
+       022,
+       "7#60#35###########",
+       0600},
+      {"longer old file keeps its tail",
+       longer,
+       0644,
+       {7, 60, 35, 0},
+       022,
+       "7#60#35###########" + longer.substr(18),
+       0644},
+      {"negative needs written as they are",
+       "",
+       0600,
+       {12, -40, -3, 0},
+       022,
+       "12#-40#-3###########",
+       0600},
+      {"large age", "", 0700, {INT_MAX, 100, 0, 1}, 022, "2147483647#100#0###########", 0700},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir home;
+    std::string path = home.file(".quibbo");
+    if (c.old_bytes) {
+      write_file(path, *c.old_bytes);
+      chmod(path.c_str(), static_cast<mode_t>(c.old_mode));
+    }
+    ChildRun run = save_in_child(home.path(), c.values, c.umask_bits);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, closing_line(c.values.age));
+    EXPECT_EQ(read_file(path), c.expected_bytes);
+    EXPECT_EQ(file_mode(path), c.expected_mode);
+  }
+}
+
+TEST(SaveFileWriting, WhatIsWrittenReadsBack) {
+  TempDir home;
+  write_file(home.file(".quibbo"), "123456#100#100###########TAIL#99#");
+  ASSERT_EQ(save_in_child(home.path(), {501, 3, 97, 0}).status, 0);
+  EXPECT_EQ(load_from(home.path()), (Record{501, 3, 97, 1}));
+}
+
+TEST(SaveFileWriting, HomeUnsetWritesInTheWorkingDirectory) {
+  TempDir work;
+  ChildRun run = run_in_child([&] {
+    umask(022);
+    if (chdir(work.path().c_str()) != 0) _exit(98);
+    unsetenv("HOME");
+    reset_pet();
+    the_pet.age = 3;
+    save_and_exit();
+  });
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, closing_line(3));
+  EXPECT_EQ(read_file(work.file(".quibbo")), "3#5#40###########");
+  EXPECT_EQ(file_mode(work.file(".quibbo")), 0700);
+}
+
+// Wherever the file cannot be written, nothing changes on disk and quitting
+// still prints the closing line and exits with status 0.
+TEST(SaveFileWriting, NothingWrittenWhereTheFileCannotBe) {
+  {
+    SCOPED_TRACE("path does not fit");
+    TempDir home;
+    write_file(home.file(".quibbo"), "11#22#33#");
+    ChildRun run = save_in_child(home_with_path_length(home.path(), 1024), {7, 60, 35, 0});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, closing_line(7));
+    EXPECT_EQ(read_file(home.file(".quibbo")), "11#22#33#");
+    EXPECT_EQ(dir_entries(home.path()), std::vector<std::string>{".quibbo"});
+  }
+  for (std::size_t length : {1024, 1030, 2000}) {
+    SCOPED_TRACE("path of " + std::to_string(length) + " bytes, no file yet");
+    TempDir home;
+    ChildRun run = save_in_child(home_with_path_length(home.path(), length), {7, 60, 35, 0});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, closing_line(7));
+    EXPECT_EQ(dir_entries(home.path()), std::vector<std::string>{}) << "nothing created";
+  }
+  {
+    SCOPED_TRACE("path of 1023 bytes fits");
+    TempDir home;
+    ChildRun run = save_in_child(home_with_path_length(home.path(), 1023), {7, 60, 35, 0});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(read_file(home.file(".quibbo")), "7#60#35###########");
+  }
+  {
+    SCOPED_TRACE("HOME does not exist");
+    TempDir parent;
+    ChildRun run = save_in_child(parent.file("gone"), {8, 60, 35, 0});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, closing_line(8));
+    EXPECT_FALSE(exists(parent.file("gone")));
+  }
+  {
+    SCOPED_TRACE("the save file is a directory");
+    TempDir home;
+    mkdir(home.file(".quibbo").c_str(), 0700);
+    ChildRun run = save_in_child(home.path(), {9, 60, 35, 0});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, closing_line(9));
+  }
+  {
+    SCOPED_TRACE("read-only file");
+    TempDir home;
+    write_file(home.file(".quibbo"), "11#22#33#");
+    make_read_only_for_user(home.path(), home.file(".quibbo"));
+    ChildRun run = save_in_child(home.path(), {10, 60, 35, 0}, 022, /*unprivileged=*/true);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, closing_line(10));
+    EXPECT_EQ(read_file(home.file(".quibbo")), "11#22#33#");
+    EXPECT_EQ(file_mode(home.file(".quibbo")), 0444);
+  }
+}

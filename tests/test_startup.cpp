@@ -1,0 +1,319 @@
+// Start-up: the command line (usage text and splash choice), the window's
+// size in pixels, the record's start values, and the end through the window
+// manager's close request.
+#include "x_support.h"
+
+#include <X11/StringDefs.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace pbx_test;
+
+namespace {
+
+const std::string usage_text =
+    "[Pebbix] Usage : pebbix [-nosplash] [-help]\n"
+    "[Pebbix]\n"
+    "[Pebbix] Moblix Invaders Keys :\n"
+    "[Pebbix] P : move right\n"
+    "[Pebbix] O : move left\n"
+    "[Pebbix] F : fire gribnolt rocket\n"
+    "[Pebbix] Q : quit (go back to main game)\n"
+    "[Pebbix]\n"
+    "[Pebbix] email : pebbix@example.org\n";
+
+const std::string splash_line = "[Pebbix] : Loading Splash Screen - Please Wait\n";
+
+struct Finished {
+  int status;  // exit status; -1 for a signal or a timeout
+  std::string out, err;
+};
+
+// The real binary run to its end; `display` nullopt leaves DISPLAY unset.
+Finished run_binary(std::vector<std::string> args, std::optional<std::string> display) {
+  TempDir dir;
+  std::string out_path = dir.file("out"), err_path = dir.file("err");
+  std::fflush(stdout);
+  std::fflush(stderr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int in = open("/dev/null", O_RDONLY);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    setenv("HOME", dir.path().c_str(), 1);
+    if (display)
+      setenv("DISPLAY", display->c_str(), 1);
+    else
+      unsetenv("DISPLAY");
+    std::vector<std::string> words = {"pebbix"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    execv(PEBBIX_BINARY, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  bool ended = false;
+  for (int waited = 0; waited < 20000 && !ended; waited += 10) {
+    ended = waitpid(pid, &status, WNOHANG) == pid;
+    if (!ended) sleep_ms(10);
+  }
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  return {ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out_path),
+          read_file(err_path)};
+}
+
+// scan_command_line in a child process: the usage text and status 0, or the
+// splash choice it returned (as status 10 + choice).
+Finished scan_in_child(const std::vector<std::string> &args) {
+  TempDir dir;
+  std::string out_path = dir.file("out");
+  std::fflush(stdout);
+  std::fflush(stderr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, 1);
+    std::vector<std::string> words = {"pebbix"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    int splash = scan_command_line(static_cast<int>(words.size()), argv.data());
+    std::fflush(stdout);
+    _exit(10 + splash);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out_path), ""};
+}
+
+constexpr int usage = -1;  // the expected outcome "usage text, status 0"
+
+}  // namespace
+
+TEST(CommandLine, ArgumentTable) {
+  struct Case {
+    std::vector<std::string> args;
+    int expected;  // usage, or the splash choice
+  };
+  const Case cases[] = {
+      {{}, 1},
+      {{"-help"}, usage},
+      {{"help"}, usage},
+      {{"-nosplash", "-help"}, usage},
+      {{"-help", "-nosplash"}, usage},
+      {{"-title", "help"}, usage},  // a toolkit option's value counts too
+      {{"-geometry", "+10+10", "help", "-bogus"}, usage},
+      {{"-nosplash"}, 0},
+      {{"nosplash"}, 0},
+      {{"-title", "cat", "-nosplash"}, 0},
+      {{"-nosplash", "-title", "cat"}, 0},
+      {{"-title", "nosplash"}, 0},
+      {{"nosplash", "-nosplash"}, 0},
+      // Near misses are passed over.
+      {{"-Nosplash"}, 1},
+      {{"--nosplash"}, 1},
+      {{"-nosplashx"}, 1},
+      {{"-no-splash"}, 1},
+      {{"nosplash "}, 1},
+      {{"-HELP"}, 1},
+      {{"--help"}, 1},
+      {{"-helpme"}, 1},
+      {{"-h"}, 1},
+      {{""}, 1},
+  };
+  for (const Case &c : cases) {
+    std::string trace;
+    for (const std::string &a : c.args) trace += "[" + a + "] ";
+    SCOPED_TRACE(trace);
+    Finished run = scan_in_child(c.args);
+    if (c.expected == usage) {
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.out, usage_text);
+    } else {
+      EXPECT_EQ(run.status, 10 + c.expected);
+      EXPECT_EQ(run.out, "");
+    }
+  }
+}
+
+TEST(CommandLine, UsageTextFromTheBinaryWithAndWithoutADisplay) {
+  Xvfb server;
+  const std::optional<std::string> displays[] = {server.display_name(), std::nullopt, ":4093"};
+  const std::vector<std::string> arg_lists[] = {
+      {"-help"}, {"help"}, {"-nosplash", "-help"}, {"-title", "help"}};
+  for (const auto &display : displays) {
+    for (const auto &args : arg_lists) {
+      SCOPED_TRACE((display ? "DISPLAY=" + *display : std::string("DISPLAY unset")) + ", " +
+                   args.back());
+      Finished run = run_binary(args, display);
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.out, usage_text);
+      EXPECT_EQ(run.err, "");
+    }
+  }
+}
+
+// True once the game's window holds more than one colour: the first pet
+// tick has loaded the pictures and drawn.
+bool wait_until_drawn(GameProcess &game, int timeout_ms = 20000) {
+  for (int waited = 0; waited < timeout_ms; waited += 50) {
+    if (XImage *image = game.grab()) {
+      unsigned long first = XGetPixel(image, 0, 0);
+      bool varied = false;
+      for (int y = 0; y < image->height && !varied; ++y)
+        for (int x = 0; x < image->width && !varied; ++x) varied = XGetPixel(image, x, y) != first;
+      XDestroyImage(image);
+      if (varied) return true;
+    }
+    sleep_ms(50);
+  }
+  return false;
+}
+
+// The splash choice seen from outside: with the splash the first tick
+// announces it (standard output reaches us when the game ends, through the
+// window manager's close request).
+TEST(CommandLine, SplashChoiceOfTheBinary) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string argv0;
+    bool splash;
+  };
+  const Case cases[] = {
+      {{}, "", true},
+      {{"-nosplash"}, "", false},
+      {{"-title", "cat", "nosplash"}, "", false},
+      {{"--nosplash"}, "", true},
+      {{}, "nosplash", true},  // the program's own name is never compared
+      {{}, "help", true},
+      {{"-nosplash"}, "help", false},
+  };
+  Xvfb server;
+  for (const Case &c : cases) {
+    SCOPED_TRACE("argv0 '" + c.argv0 + "', " + std::to_string(c.args.size()) + " arguments");
+    GameProcess game({.args = c.args, .display = server.display_name(), .argv0 = c.argv0});
+    ASSERT_NE(game.wait_for_window(), 0u);
+    ASSERT_TRUE(wait_until_drawn(game));
+    game.close_window();
+    EXPECT_EQ(game.wait_exit(), 0);
+    EXPECT_EQ(game.out().find(usage_text.substr(0, 20)), std::string::npos);
+    EXPECT_EQ(game.out().find(splash_line) != std::string::npos, c.splash) << game.out();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The window and the record
+
+// The drawing area is made 2 x 3 inches; read back after start-up it is in
+// pixels of the screen's resolution. The toolkit converts through the
+// screen's size in whole millimetres, so the screens here are ones whose
+// rounding gives the exact figures (640x480 at 75 dpi gives 149 x 224).
+// One resolution per test process.
+void expect_window_size(const char *screen, int dpi, Dimension expected_width,
+                        Dimension expected_height) {
+  TempDir home;
+  setenv("HOME", home.path().c_str(), 1);
+  start_in_process({"-nosplash"}, screen, dpi);
+  Dimension width = 0, height = 0;
+  unsigned char unit = 99;
+  XtVaGetValues(the_pet.drawing_area, XtNwidth, &width, XtNheight, &height, "unitType", &unit,
+                nullptr);
+  EXPECT_EQ(unit, 0) << "pixels";
+  EXPECT_EQ(width, expected_width);
+  EXPECT_EQ(height, expected_height);
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(XtDisplay(the_pet.drawing_area), game_window(), &attributes);
+  EXPECT_EQ(attributes.width, expected_width);
+  EXPECT_EQ(attributes.height, expected_height);
+}
+
+TEST(Window, TwoByThreeInchesAt75Dpi) { expect_window_size("1024x768x24", 75, 150, 225); }
+TEST(Window, TwoByThreeInchesAt100Dpi) { expect_window_size("640x480x24", 100, 200, 300); }
+
+TEST(Record, StartValuesWithoutASaveFile) {
+  TempDir home;
+  setenv("HOME", home.path().c_str(), 1);
+  start_in_process({"-nosplash"});
+  EXPECT_NE(the_pet.app, nullptr);
+  EXPECT_EQ(the_pet.pixmap, 0u);
+  EXPECT_NE(the_pet.drawing_area, nullptr);
+  EXPECT_STREQ(XtName(the_pet.drawing_area), "drawing_a");
+  EXPECT_EQ(the_pet.x, 80);
+  EXPECT_EQ(the_pet.y, 100);
+  EXPECT_EQ(the_pet.state, QUIBBO_AWAKE_MOVING_1);
+  EXPECT_EQ(the_pet.turn_dir, -1);
+  EXPECT_EQ(the_pet.travelled, 0);
+  EXPECT_EQ(the_pet.rest, 0);
+  EXPECT_EQ(the_pet.age, 0);
+  EXPECT_EQ(the_pet.hunger, 5);
+  EXPECT_EQ(the_pet.play, 50);
+  EXPECT_EQ(the_pet.health, 40);
+  EXPECT_EQ(the_pet.splash, 0);
+  EXPECT_EQ(the_pet.mess, 0);
+  EXPECT_EQ(the_pet.enlightened, 0);
+  EXPECT_EQ(pet_is_enlightened(), 0);
+  EXPECT_EQ(pet_has_mess(), 0);
+}
+
+TEST(Record, SaveFileReadAtStartUp) {
+  TempDir home;
+  write_file(home.file(".quibbo"), "501#60#35###########");
+  setenv("HOME", home.path().c_str(), 1);
+  start_in_process({});
+  EXPECT_EQ(the_pet.age, 501);
+  EXPECT_EQ(the_pet.hunger, 60);
+  EXPECT_EQ(the_pet.health, 35);
+  EXPECT_EQ(the_pet.play, 50);
+  EXPECT_EQ(the_pet.splash, 1);
+  EXPECT_EQ(pet_is_enlightened(), 1);
+}
+
+// ---------------------------------------------------------------------------
+// Closing the window
+
+TEST(CloseWindow, EndsWithStatusZeroAndLeavesTheSaveFileAsItWas) {
+  Xvfb server;
+  const std::string saved = "123#99#1###########old tail";
+  {
+    SCOPED_TRACE("with a save file");
+    TempDir home;
+    write_file(home.file(".quibbo"), saved);
+    GameProcess game(
+        {.args = {"-nosplash"}, .display = server.display_name(), .home = home.path()});
+    ASSERT_NE(game.wait_for_window(), 0u);
+    sleep_ms(800);
+    game.close_window();
+    EXPECT_EQ(game.wait_exit(), 0);
+    EXPECT_EQ(read_file(home.file(".quibbo")), saved);
+    EXPECT_EQ(game.out().find("Enlightenment Points"), std::string::npos);
+  }
+  {
+    SCOPED_TRACE("without one");
+    TempDir home;
+    GameProcess game(
+        {.args = {"-nosplash"}, .display = server.display_name(), .home = home.path()});
+    ASSERT_NE(game.wait_for_window(), 0u);
+    sleep_ms(800);
+    game.close_window();
+    EXPECT_EQ(game.wait_exit(), 0);
+    EXPECT_EQ(access(home.file(".quibbo").c_str(), F_OK), -1) << "nothing saved";
+  }
+}
