@@ -79,7 +79,7 @@ void report(const char *name, const TickFigures &f) {
 }
 
 void in_process_figures() {
-  start_in_process({}, "640x480x24", 75);  // the splash on: all 29 images
+  start_in_process({}, "1024x768x24", 75);  // the splash on: all 29 images
   Display *d = XtDisplay(the_pet.drawing_area);
   pet_tick_cancel();
 
@@ -143,7 +143,7 @@ unsigned long common_pixel(XImage *image) {
 }
 
 void whole_program_figures() {
-  Xvfb server({}, "640x480x24", 75);
+  Xvfb server({}, "1024x768x24", 75);
   auto start = Clock::now();
   GameProcess game({.args = {"-nosplash"}, .display = server.display_name()});
   if (!game.wait_for_window(20000)) {
@@ -153,11 +153,10 @@ void whole_program_figures() {
   XImage *first = game.grab();
   unsigned long background = common_pixel(first);
   XDestroyImage(first);
-  // The pet starts at (80, 100) and moves a pixel a tick; the window is
-  // 149 pixels wide at 75 dpi.
+  // The pet starts at (80, 100) and moves a pixel a tick.
   double first_pet_ms = -1;
   while (ms_since(start) < 20000 && first_pet_ms < 0) {
-    XImage *area = game.grab(70, 90, 76, 84);
+    XImage *area = game.grab(70, 90, 80, 84);
     if (!area) {
       sleep_ms(2);
       continue;

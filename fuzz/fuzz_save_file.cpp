@@ -1,6 +1,8 @@
 // libFuzzer target for the save-file reader: whatever bytes $HOME/.quibbo
 // holds, reading never crashes, leaks no descriptor, and the pet takes only
 // the values the reading rules allow (checked against a small model of them).
+// Each input is read twice: from memory by the reader itself, and from the
+// real file by load_save_file.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -13,11 +15,12 @@
 #include <optional>
 #include <string>
 
+#include "../src/frame/frame_private.h"
 #include "pebbix.h"
 
 namespace {
 
-std::string save_path;
+std::string save_dir, save_path;
 int free_fd = -1;  // the lowest free descriptor before any reading
 
 constexpr int start_age = 0, start_hunger = 5, start_health = 40;
@@ -86,36 +89,20 @@ int lowest_free_fd() {
   return fd;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  char dir[] = "/tmp/pebbix-fuzz-XXXXXX";
-  if (!mkdtemp(dir)) std::abort();
-  setenv("HOME", dir, 1);
-  save_path = std::string(dir) + "/.quibbo";
-  free_fd = lowest_free_fd();
-  return 0;
+Pet start_pet() {
+  Pet pet{};
+  pet.x = 80;
+  pet.y = 100;
+  pet.state = QUIBBO_AWAKE_MOVING_1;
+  pet.age = start_age;
+  pet.hunger = start_hunger;
+  pet.play = 50;
+  pet.health = start_health;
+  pet.splash = 1;
+  return pet;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-  FILE *f = std::fopen(save_path.c_str(), "wb");
-  check(f != nullptr, "the save file could not be written (descriptors used up?)");
-  if (size) std::fwrite(data, 1, size, f);
-  std::fclose(f);
-
-  the_pet = Pet{};
-  the_pet.x = 80;
-  the_pet.y = 100;
-  the_pet.state = QUIBBO_AWAKE_MOVING_1;
-  the_pet.age = start_age;
-  the_pet.hunger = start_hunger;
-  the_pet.play = 50;
-  the_pet.health = start_health;
-  the_pet.splash = 1;
-
-  check(load_save_file() == 0, "load_save_file returned non-zero");
-
-  const Pet &p = the_pet;
+void check_pet(const Pet &p, const std::uint8_t *data, std::size_t size) {
   check(p.age >= 0, "negative age taken");
   check(p.hunger >= 0 && p.hunger <= 100, "hunger outside 0..100 taken");
   check(p.health >= 0 && p.health <= 100, "health outside 0..100 taken");
@@ -124,8 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   check(p.x == 80 && p.y == 100 && p.state == QUIBBO_AWAKE_MOVING_1 && p.play == 50 &&
             p.splash == 1 && p.mess == 0,
         "a field that is not saved was changed");
-  check(lowest_free_fd() == free_fd, "a descriptor was left open");
-
   Expected e = model(data, size);
   if (e.exact) {
     check(p.age == e.age, "age differs from the reading rules");
@@ -133,5 +118,47 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(p.health == e.health, "health differs from the reading rules");
     check(p.enlightened == e.enlightened, "enlightened differs from the reading rules");
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  // In memory where possible: the file is rewritten for every input.
+  std::string dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  dir += "/pebbix-fuzz-XXXXXX";
+  if (!mkdtemp(dir.data())) std::abort();
+  setenv("HOME", dir.c_str(), 1);
+  save_dir = dir;
+  save_path = save_dir + "/.quibbo";
+  std::atexit([] {
+    std::remove(save_path.c_str());
+    rmdir(save_dir.c_str());
+  });
+  free_fd = lowest_free_fd();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  // From memory.
+  Pet from_memory = start_pet();
+  if (size) {
+    FILE *memory = fmemopen(const_cast<std::uint8_t *>(data), size, "r");
+    check(memory != nullptr, "fmemopen failed");
+    read_save_file(memory, from_memory);
+    std::fclose(memory);
+  }
+  check_pet(from_memory, data, size);
+
+  // From $HOME/.quibbo, as at start-up.
+  FILE *f = std::fopen(save_path.c_str(), "wb");
+  check(f != nullptr, "the save file could not be written (descriptors used up?)");
+  if (size) std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  the_pet = start_pet();
+  check(load_save_file() == 0, "load_save_file returned non-zero");
+  check_pet(the_pet, data, size);
+  // libFuzzer's own threads may hold a descriptor for a moment; a reader that
+  // leaks one per input soon goes past this.
+  check(lowest_free_fd() < free_fd + 8, "descriptors are left open");
   return 0;
 }

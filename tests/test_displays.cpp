@@ -68,7 +68,7 @@ int pixels_unlike(GameProcess &game, unsigned long background, int x, int y, int
   return n;
 }
 
-std::string screen_name(const ScreenCase &c) { return "640x480x" + std::to_string(c.depth); }
+std::string screen_name(const ScreenCase &c) { return "1024x768x" + std::to_string(c.depth); }
 
 class DisplayTest : public testing::TestWithParam<ScreenCase> {};
 
