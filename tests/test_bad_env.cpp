@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <regex>
 #include <string>
 
@@ -36,6 +37,8 @@ constexpr BadEnvironment cases[] = {
     {"SaveFileIsADirectory", false, Home::save_is_directory},
     {"AllAtOnce", true, Home::save_is_directory},
 };
+
+void PrintTo(const BadEnvironment &c, std::ostream *os) { *os << c.name; }
 
 class BadEnvironmentTest : public testing::TestWithParam<BadEnvironment> {};
 

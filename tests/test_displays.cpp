@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <ostream>
 #include <string>
 
 using namespace pbx_test;
@@ -17,6 +18,10 @@ struct ScreenCase {
   int depth;
   int dpi;
 };
+
+void PrintTo(const ScreenCase &c, std::ostream *os) {
+  *os << "depth " << c.depth << " at " << c.dpi << " dpi";
+}
 
 constexpr ScreenCase screens[] = {{8, 75}, {8, 100}, {16, 75}, {16, 100}, {24, 75}, {24, 100}};
 
@@ -116,9 +121,10 @@ TEST_P(DisplayTest, DrawsThePetAndTheIconBarWithoutErrors) {
 
   sleep_ms(1500);  // more ticks, more pictures
   EXPECT_TRUE(game.running());
-  EXPECT_EQ(game.out().find(x_error_header), std::string::npos) << game.out();
   game.close_window();
   EXPECT_EQ(game.wait_exit(), 0);
+  // Standard output reaches the pipe in full only at the exit.
+  EXPECT_EQ(game.out().find(x_error_header), std::string::npos) << game.out();
 }
 
 TEST_P(DisplayTest, LoadsAndPlaysTheSplashWithoutErrors) {
@@ -127,7 +133,6 @@ TEST_P(DisplayTest, LoadsAndPlaysTheSplashWithoutErrors) {
   GameProcess game({.display = server.display_name()});
   ASSERT_NE(game.wait_for_window(20000), 0u);
   unsigned long background = background_of(game);
-  ASSERT_TRUE(game.wait_for_output("(run program with \"-nosplash\" to skip intro)\n", 20000));
 
   // The splash pictures show in the top-left 180 x 180 (as much of it as the
   // window holds).
@@ -140,9 +145,15 @@ TEST_P(DisplayTest, LoadsAndPlaysTheSplashWithoutErrors) {
 
   sleep_ms(6000);  // the rest of the splash, forty frames at 100 ms
   EXPECT_TRUE(game.running());
-  EXPECT_EQ(game.out().find(x_error_header), std::string::npos) << game.out();
   game.close_window();
   EXPECT_EQ(game.wait_exit(), 0);
+  // The two lines that announce the splash pictures come after the other
+  // pictures are loaded and before the splash ones.
+  EXPECT_NE(game.out().find("\n[Pebbix] : Loading Splash Screen - Please Wait\n"
+                            "[Pebbix] : (run program with \"-nosplash\" to skip intro)\n"),
+            std::string::npos)
+      << game.out();
+  EXPECT_EQ(game.out().find(x_error_header), std::string::npos) << game.out();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DisplayTest, testing::ValuesIn(screens),

@@ -101,7 +101,6 @@ TEST(LongRun, TwoHoursOfPlayKeepMemoryFlatAndQuitSaves) {
             << " kB, highest later: " << highest_kb << " kB\n";
   EXPECT_GT(settled_kb, 0);
   EXPECT_LE(highest_kb, settled_kb + growth_allowed_kb);
-  EXPECT_EQ(game.out().find("*** X error occurred ***"), std::string::npos) << game.out();
 
   // Back from the mini-game if it runs, then quit through the icon.
   game.key(key_q);
@@ -110,7 +109,8 @@ TEST(LongRun, TwoHoursOfPlayKeepMemoryFlatAndQuitSaves) {
   ASSERT_EQ(game.wait_exit(20000), 0) << game.err();
 
   std::smatch closing;
-  std::string out = game.out();
+  std::string out = game.out();  // all of it, now that the process has ended
+  EXPECT_EQ(out.find("*** X error occurred ***"), std::string::npos) << out;
   ASSERT_TRUE(std::regex_search(
       out, closing, std::regex("\n\\[Pebbix\\] : Enlightenment Points so far : (-?[0-9]+)\n\n$")))
       << out.substr(out.size() > 400 ? out.size() - 400 : 0);
