@@ -2,7 +2,9 @@
 """Renders every picture at its own size and enlarged into one PNG, for
 review:
 
-    tools/artwork/contact_sheet.py sheet.png
+    tools/artwork/contact_sheet.py sheet.png [NAME ...]
+
+With names, only those pictures.
 
 Transparent pixels show in a Motif-like grey, as in the game's window."""
 
@@ -41,10 +43,13 @@ def view_of(name, canvas):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: contact_sheet.py OUT.png")
+    if len(sys.argv) < 2:
+        sys.exit("usage: contact_sheet.py OUT.png [NAME ...]")
+    only = set(sys.argv[2:])
     tiles = []
     for name, draw in pictures.PICTURES:
+        if only and name not in only:
+            continue
         c = draw()
         s = scale_for(c) if name not in ("heaven", "lives") else 4
         big = view_of(name, c)
@@ -61,7 +66,8 @@ def main():
         x += w + GAP
         row_h = max(row_h, h)
     height = y + row_h + GAP
-    img = [[PAPER] * SHEET_WIDTH for _ in range(height)]
+    width = max(x + max(len(small[0]), len(big[0]) * s) for x, _, small, big, s in placed) + GAP
+    img = [[PAPER] * width for _ in range(height)]
 
     def draw(px, ox, oy, s):
         for j, row in enumerate(px):
@@ -76,7 +82,7 @@ def main():
         draw(small, x, y, 1)
         draw(big, x, y + len(small) + GAP // 2, s)
     with open(sys.argv[1], "wb") as f:
-        f.write(png_bytes(SHEET_WIDTH, height, img))
+        f.write(png_bytes(width, height, img))
 
 
 if __name__ == "__main__":

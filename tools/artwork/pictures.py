@@ -2,6 +2,8 @@
 patches. Each function returns a Canvas; PICTURES lists them in load order
 with their names."""
 
+import math
+
 from pixelart import Canvas, mix
 import fonts
 
@@ -173,9 +175,9 @@ def sleeping_cat():
     whiskers(c, [(16, 31, 11, 30), (16, 32, 11, 33)], silhouette=silhouette_fur)
     # Three z letters rising to the right, growing.
     zs = [
-        (28, 20, ["###", ".#.", "###"]),
-        (34, 17, ["####", "..#.", ".#..", "####"]),
-        (41, 14, ["#####", "...#.", "..#..", ".#...", "#####"]),
+        (28, 19, ["####", "..#.", ".#..", "####"]),
+        (34, 16, ["#####", "...#.", "..#..", ".#...", "#####"]),
+        (41, 14, ["######", "....#.", "...#..", "..#...", ".#....", "######"]),
     ]
     for x, y, rows in zs:
         c.art(x, y, rows, {"#": "#3E4C9A"})
@@ -223,21 +225,18 @@ def sitting_cat(helmet=False, dx=0, dy=0):
         c.polygon([(24, 13), (27, 10.5), (27.5, 15)], PINK)
     # Face.
     c.ellipse(20.5, 24, 4.3, 2.6, CREAM)
-    c.art(15, 18, EYE_ART, EYE_PALETTE)
-    c.art(24, 18, ["gkw", "gkg", "gkg"], EYE_PALETTE)
-    c.art(15, 18, ["wkg", "gkg", "gkg"], EYE_PALETTE)
+    # Eyes with the pupils a little inward, a pink nose, a "w" mouth.
+    c.art(15, 18, ["wgg", "gkg", "gkg"], EYE_PALETTE)
+    c.art(24, 18, ["wgg", "gkg", "gkg"], EYE_PALETTE)
     c.rect(20, 22, 21, 22, PINK)
-    c.art(18, 23, ["k..k", ".kk."], {"k": OUTLINE})
-    c.put(20, 23, OUTLINE)
-    c.put(21, 23, OUTLINE)
-    c.put(19, 24, OUTLINE)
-    c.put(22, 24, OUTLINE)
-    c.put(18, 23, None if False else c.get(18, 23))
+    c.art(18, 23, [".kk.", "k..k"], {"k": OUTLINE})
+    c.put(19, 23, OUTLINE)
+    c.put(22, 23, OUTLINE)
     if helmet:
         helmet_on(c)
         silhouette = c.copy()
     c.outline(OUTLINE)
-    whiskers(c, [(16, 23, 9, 22), (16, 24, 9, 25), (25, 23, 32, 22), (25, 24, 32, 25)],
+    whiskers(c, [(13, 23, 8, 22), (13, 25, 8, 26), (28, 23, 33, 22), (28, 25, 33, 26)],
              silhouette=silhouette)
     zones = any_zone(ellipse_zone(18.5, 46, 3, 2), ellipse_zone(22.5, 46, 3, 2),
                      ellipse_zone(13, 11, 3, 4.5), ellipse_zone(28, 11, 3, 4.5),
@@ -297,16 +296,18 @@ SOCKET = "#2A2624"
 def dead():
     c = Canvas(64, 64)
     # Legs, two pairs, then the tail, ribs and spine, the skull last.
-    for top, bottom in [((32, 31), (30, 42)), ((36, 31), (37, 42)),
-                        ((45, 31), (43, 42)), ((48, 31), (50, 42))]:
-        c.stroke([top, bottom], 0.8, BONE)
-        c.disc(bottom[0] - 0.5, bottom[1] + 1, 1.5, BONE)
-        c.disc((top[0] + bottom[0]) / 2, (top[1] + bottom[1]) / 2, 1.1, BONE)
+    for top, knee, foot in [((30, 29), (28.5, 36), (28, 42)), ((34, 29), (35, 36), (34.5, 42)),
+                            ((45, 29), (46.5, 35), (44.5, 42)), ((49, 29), (51, 35), (50.5, 42))]:
+        c.stroke([top, knee, foot], 0.7, BONE)
+        c.disc(knee[0], knee[1], 1.1, BONE)
+        c.ellipse(foot[0] - 1, foot[1] + 1.3, 2.2, 1.2, BONE)
     c.stroke([(49, 27), (50, 24), (51, 20), (50, 17)], 0.8, BONE)
     for p in [(50, 24), (51, 20.5), (50.5, 17)]:
         c.disc(p[0], p[1], 1.2, BONE)
-    for x in range(31, 44, 3):
-        c.stroke([(x, 27), (x - 1, 31), (x + 0.5, 35)], 0.6, BONE)
+    for x in range(37, 45, 3):
+        c.line(x, 27, x - 1, 30, BONE)
+        c.line(x - 1, 30, x - 1, 32, BONE)
+        c.put(x, 33, BONE)
     c.stroke([(29, 27), (48, 27)], 1.0, BONE)
     for x in range(30, 49, 2):
         c.disc(x, 26.5, 1.3, BONE)
@@ -344,8 +345,9 @@ def icon_frame(c):
 
 def icon_quit():
     c = Canvas(30, 30)
-    c.text(6, 10, "quit", fonts.LARGE, "#E8A0A0")
-    c.text(5, 9, "quit", fonts.LARGE, "#A0141C")
+    # Bold: the word twice, a pixel apart.
+    c.text(4, 9, "quit", fonts.LARGE, "#A0141C", spacing=2)
+    c.text(3, 9, "quit", fonts.LARGE, "#C8202A", spacing=2)
     icon_frame(c)
     return c
 
@@ -406,7 +408,6 @@ def icon_play():
         c.line(x, 5, x, 17, "#F0F0E0", only=(None,))
     for y in range(6, 17, 2):
         c.line(7, y, 17, y, "#F0F0E0", only=(None,))
-    c.ellipse(12, 11, 5, 6, None, only=())
     mask = Canvas(30, 30)
     mask.ellipse(12, 11, 5, 6, "#000000")
     for y in range(30):
@@ -437,9 +438,13 @@ def icon_clean():
         c.put(x, y, "#3A3A40")
     # The scoop, leaning on it.
     c.stroke([(5, 4), (9, 17)], 0.8, "#A86A30")
-    c.polygon([(5.5, 17.5), (12.5, 17.5), (12, 24.5), (6, 24.5)], "#E8C030")
-    c.edge_shade("#E8C030", "#F8E070", "#B08818")
-    c.rect(6, 18, 12, 18, "#B08818")
+    scoop = Canvas(30, 30)
+    scoop.ellipse(9, 19.5, 5, 5.5, "#E8C030")
+    scoop.rect(0, 0, 29, 18, None)
+    scoop.edge_shade("#E8C030", "#F8E070", "#B08818")
+    c.paste(scoop, 0, 0)
+    c.rect(4, 19, 14, 19, "#8A6810")
+    c.line(6, 21, 7, 23, "#F8E070")
     icon_frame(c)
     return c
 
@@ -455,7 +460,7 @@ def cloud(lines=(), ink="#000000"):
     for cx, cy, r in [(13.5, 11.5, 6.5), (24, 8, 7.5), (35, 10.5, 7.5), (39.8, 19, 5.2),
                       (33, 23.5, 6.5), (21, 24, 6.5), (11.8, 20, 5.6), (25, 16, 10)]:
         c.disc(cx, cy, r, CLOUD)
-    for cx, cy, r in [(37.5, 35.5, 2.6), (42, 40.5, 1.9), (44.2, 45.2, 1.3)]:
+    for cx, cy, r in [(37, 35.5, 3.0), (41.5, 40.8, 2.2), (44.2, 45.3, 1.5)]:
         c.disc(cx, cy, r, CLOUD)
     c.edge_shade(CLOUD, CLOUD, CLOUD_SHADE, depth_dark=2)
     c.outline(CLOUD_OUT)
@@ -525,8 +530,8 @@ def splash_scene():
                 c.px[y][x] = gradient(sky, min(bands - 1, int(t * bands)) / (bands - 1))
     # Hills.
     for x in range(180):
-        far = 136 + int(8 * __import__("math").sin(x / 23.0 + 1.0))
-        near = 156 + int(6 * __import__("math").sin(x / 31.0 + 3.5))
+        far = 136 + int(8 * math.sin(x / 23.0 + 1.0))
+        near = 156 + int(6 * math.sin(x / 31.0 + 3.5))
         for y in range(far, 180):
             c.px[y][x] = "#28506A" if y > far else "#3E7488"
         for y in range(near, 180):
@@ -577,9 +582,6 @@ def heaven():
     robe, robe_light, robe_dark = "#EEF0FA", "#FFFFFF", "#B8BCD8"
     skin = "#F2C8A0"
     gold = "#F4C838"
-    # Rays of light behind the figure.
-    for x1, y1 in [(22, 30), (70, 30), (26, 54), (66, 54), (34, 14), (58, 14)]:
-        c.line(46, 30, x1, y1, "#FFF4C0")
     # Raised arms in wide sleeves.
     c.stroke([(39, 37), (32, 28), (28, 21)], 3.2, robe, end_radius=2.5)
     c.stroke([(53, 37), (60, 28), (64, 21)], 3.2, robe, end_radius=2.5)
@@ -601,9 +603,17 @@ def heaven():
     c.put(48, 25, "#3A3040")
     c.rect(45, 29, 47, 29, "#B06060")
     c.outline("#5A5270", within=lambda x, y: y < 72)
-    # The halo.
+    # Hems and cuffs, then the halo and a soft glow around him.
+    c.rect(32, 70, 60, 71, gold, only=(robe, robe_dark, robe_light))
     c.ellipse(46, 16, 7.5, 2.6, gold)
     c.ellipse(46, 16, 5, 1.2, None)
+    glow = Canvas(256, 256)
+    glow.ellipse(46, 33, 25.5, 20.5, "#FFF3C4")
+    glow.ellipse(46, 31, 19, 15, "#FFF8DC")
+    for y in range(256):
+        for x in range(256):
+            if c.px[y][x] is None and glow.px[y][x] is not None and y < 66:
+                c.px[y][x] = glow.px[y][x]
     # The cloud under his feet.
     cl = Canvas(256, 256)
     for cx, cy, r in [(29, 75, 6.5), (38, 71, 7.5), (50, 70, 8), (61, 73, 7), (66, 77, 5),
@@ -620,15 +630,15 @@ def heaven():
 def mess():
     c = Canvas(64, 64)
     c.art(4, 4, [
-        "........k......",
-        ".......kbk.....",
-        "......kbhbk....",
-        ".....kbbhbbk...",
-        "....kbhhbbddk..",
-        "...kbbbbbdddk..",
-        "..kbhhhbbbbddk.",
-        ".kbbbbbbbbbdddk",
-        "kkdddddddddddkk",
+        ".......k.......",
+        "......kbk......",
+        ".....khbdk.....",
+        "....kddddddk...",
+        "...khhbbbbddk..",
+        "...kdddddddddk.",
+        "..khhhbbbbbbddk",
+        ".khbbbbbbbbbddk",
+        ".kkkkkkkkkkkkk.",
     ], {"k": "#3A2010", "b": "#8C5428", "h": "#B8804C", "d": "#62381A"})
     return c
 
@@ -703,7 +713,6 @@ def rocket():
 
 
 def explosion():
-    import math
     c = Canvas(30, 30)
     spikes = [12.5, 9, 13, 10, 12, 8.5, 13.5, 9.5, 12, 10.5, 13, 9]
     def star(scale):
@@ -717,8 +726,6 @@ def explosion():
     c.polygon(star(1.0), "#FFD830")
     c.polygon(star(0.62), "#FF8A1E")
     c.disc(14, 14, 3.5, "#FFF8C0")
-    for x, y in [(4, 4), (25, 3), (3, 24), (24, 26)]:
-        pass
     return c
 
 
