@@ -150,6 +150,7 @@ void whole_program_figures() {
     std::printf("the game's window did not appear\n");
     return;
   }
+  double window_ms = ms_since(start);
   XImage *first = game.grab();
   unsigned long background = common_pixel(first);
   XDestroyImage(first);
@@ -169,7 +170,10 @@ void whole_program_figures() {
         }
     XDestroyImage(area);
   }
-  std::printf("start to first drawn pet with -nosplash: %.0f ms\n", first_pet_ms);
+  std::printf(
+      "start to first drawn pet with -nosplash: %.0f ms (window mapped after %.0f ms,"
+      " first tick due 350 ms after that)\n",
+      first_pet_ms, window_ms);
   long early_kb = 0;
   while (ms_since(start) < 60000 && game.running()) {
     sleep_ms(200);
