@@ -27,8 +27,9 @@ constexpr ScreenCase screens[] = {{8, 75}, {8, 100}, {16, 75}, {16, 100}, {24, 7
 
 constexpr char x_error_header[] = "*** X error occurred ***";
 
-// The icon frame: light along the top, dark at the right (the artwork's
-// "#E5E0E0" and "#847B7B"); five icons of 30 pixels from (2, 195).
+// The icon frame: light along the top, dark along the bottom (the artwork's
+// "#E5E0E0" and "#847B7B"); five icons of 30 pixels from (2, 195). At 75 dpi
+// the window is 150 wide and cuts off the right edge of the last icon.
 struct Rgb {
   int r, g, b;
 };
@@ -100,8 +101,11 @@ TEST_P(DisplayTest, DrawsThePetAndTheIconBarWithoutErrors) {
   auto bar_drawn = [&] {
     for (int i = 0; i < 5; ++i) {
       int x = bar_x + icon_size * i;
-      if (!near(colour_of(d, game.pixel(x, bar_y)), frame_light, tolerance(c.depth)) ||
-          !near(colour_of(d, game.pixel(x + icon_size - 1, bar_y)), frame_dark, tolerance(c.depth)))
+      unsigned long light = game.pixel(x, bar_y);
+      unsigned long dark = game.pixel(x + icon_size / 2, bar_y + icon_size - 1);
+      if (light == background || dark == background || light == dark ||
+          !near(colour_of(d, light), frame_light, tolerance(c.depth)) ||
+          !near(colour_of(d, dark), frame_dark, tolerance(c.depth)))
         return false;
     }
     return true;
@@ -114,9 +118,10 @@ TEST_P(DisplayTest, DrawsThePetAndTheIconBarWithoutErrors) {
   }
   EXPECT_TRUE(drawn) << "icon bar drawn: " << bar_drawn() << ", pet pixels: " << pet_pixels();
   for (int i = 0; i < 5; ++i)
-    EXPECT_GT(pixels_unlike(game, background, bar_x + icon_size * i + 2, bar_y + 2, icon_size - 4,
-                            std::min(icon_size - 4, a.height - bar_y - 2)),
-              20)
+    EXPECT_GT(
+        pixels_unlike(game, background, bar_x + icon_size * i + 2, bar_y + 2,
+                      std::min(icon_size - 4, a.width - bar_x - icon_size * i - 2), icon_size - 4),
+        20)
         << "icon " << i << " shows only its frame";
 
   sleep_ms(1500);  // more ticks, more pictures
