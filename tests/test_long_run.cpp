@@ -26,6 +26,19 @@ long resident_kb(pid_t pid) {
   return -1;
 }
 
+// The game's own process: faketime starts it as its child and waits for it.
+pid_t game_pid(pid_t pid) {
+  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  if (name != "faketime") return pid;
+  std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                         "/children");
+  pid_t child = -1;
+  children >> child;
+  return child;
+}
+
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -81,6 +94,8 @@ TEST(LongRun, TwoHoursOfPlayKeepMemoryFlatAndQuitSaves) {
   // the game keys (which do nothing while the pet is not playing).
   std::discrete_distribution<int> pick({15, 15, 8, 10, 10, 12, 12, 12, 6});
   std::uniform_int_distribution<int> pause_ms(50, 2500);
+  pid_t pid = game_pid(game.pid());
+  ASSERT_GT(pid, 0);
   long settled_kb = -1, highest_kb = 0;
   int actions = 0;
   while (seconds_since(start) < wall_seconds) {
@@ -90,7 +105,7 @@ TEST(LongRun, TwoHoursOfPlayKeepMemoryFlatAndQuitSaves) {
                                 << game.err();
     act(game, static_cast<Action>(pick(random)), random);
     ++actions;
-    long kb = resident_kb(game.pid());
+    long kb = resident_kb(pid);
     if (seconds_since(start) >= settle_seconds) {
       if (settled_kb < 0) settled_kb = kb;
       highest_kb = std::max(highest_kb, kb);
