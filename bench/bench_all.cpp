@@ -48,34 +48,40 @@ double thread_cpu_us() {
 
 struct TickFigures {
   int ticks = 0;
-  double cpu_us = 0, worst_us = 0;
+  double cpu_us = 0, worst_us = 0, flush_us = 0;
   unsigned long requests = 0;
   long replies = 0;
 };
 
-// One tick: its CPU time (the flush that the main loop would do included),
-// its requests and its reply waits.
+// One tick: its CPU time, then that of the flush which the main loop does
+// before it sleeps again (one write to the server), its requests and its
+// reply waits.
 template <typename Tick>
 void measure(TickFigures &f, Display *d, Tick tick) {
   unsigned long first_request = NextRequest(d);
   long first_waits = reply_waits;
   double before = thread_cpu_us();
   tick();
+  double ticked = thread_cpu_us();
   XFlush(d);
-  double used = thread_cpu_us() - before;
+  f.flush_us += thread_cpu_us() - ticked;
   f.ticks++;
-  f.cpu_us += used;
-  f.worst_us = std::max(f.worst_us, used);
+  f.cpu_us += ticked - before;
+  f.worst_us = std::max(f.worst_us, ticked - before);
   f.requests += NextRequest(d) - first_request;
   f.replies += reply_waits - first_waits;
 }
 
 void report(const char *name, const TickFigures &f) {
+  if (f.ticks == 0) {
+    std::printf("%s: no tick measured\n", name);
+    return;
+  }
   std::printf(
-      "%-9s ticks measured %d: CPU %.1f us a tick (worst %.1f), %.1f X requests a tick,"
-      " %ld waiting for a reply in all\n",
-      name, f.ticks, f.cpu_us / f.ticks, f.worst_us, static_cast<double>(f.requests) / f.ticks,
-      f.replies);
+      "%s, %d ticks: CPU %.1f us a tick (worst %.1f; the flush after it %.1f more),"
+      " %.1f X requests a tick, %ld of them waiting for a reply\n",
+      name, f.ticks, f.cpu_us / f.ticks, f.worst_us, f.flush_us / f.ticks,
+      static_cast<double>(f.requests) / f.ticks, f.replies);
 }
 
 void in_process_figures() {
