@@ -56,6 +56,7 @@ fi
 unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 [ "$status" -eq 0 ] || exit "$status"
 
-# 3. The plain build, long run included (it is scheduled first).
+# 3. The plain build, long run included: ctest starts it first, and it gets a
+# slot of its own since it mostly waits.
 echo "== test suite"
-exec tests/with-xvfb.sh ctest --test-dir build --output-on-failure -j"$jobs"
+exec tests/with-xvfb.sh ctest --test-dir build --output-on-failure -j"$((jobs + 1))"
