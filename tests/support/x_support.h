@@ -25,7 +25,7 @@ class Xvfb {
  public:
   // extra: further Xvfb arguments, e.g. {"-dpi", "100"}; the screen is given
   // by `screen` ("WxHxD").
-  explicit Xvfb(std::vector<std::string> extra = {}, std::string screen = "640x480x24",
+  explicit Xvfb(std::vector<std::string> extra = {}, std::string screen = "1024x768x24",
                 int dpi = 75);
   ~Xvfb();
   Xvfb(const Xvfb &) = delete;
