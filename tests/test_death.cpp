@@ -25,11 +25,7 @@ bool is_heaven_start(const WindowCopy &c) { return is_heaven_slide(c) && c.dest_
 class Death : public ::testing::Test {
  protected:
   void SetUp() override {
-    start_in_process({"-nosplash"});
-    pet_tick_cancel();
-    w = the_pet.drawing_area;
-    load_artwork(w, 0);
-    process_pending();
+    w = start_quiet_game();
     the_pet.y = 100;
   }
   Widget w = nullptr;

@@ -18,10 +18,7 @@ namespace {
 class IconBar : public ::testing::Test {
  protected:
   void SetUp() override {
-    start_in_process({"-nosplash"});
-    pet_tick_cancel();
-    w = the_pet.drawing_area;
-    load_artwork(w, 0);
+    w = start_quiet_game();
     icon_bar_draw(w, drawing_gc(w));
     process_pending();
   }

@@ -12,9 +12,7 @@ namespace {
 class Needs : public ::testing::Test {
  protected:
   void SetUp() override {
-    start_in_process({"-nosplash"});
-    pet_tick_cancel();
-    load_artwork(the_pet.drawing_area, 0);
+    start_quiet_game();
     the_pet.x = 100;
     the_pet.y = 150;
     the_pet.state = QUIBBO_STOPPED;

@@ -136,6 +136,14 @@ Widget start_in_process(std::vector<std::string> args, std::string screen, int d
   return shell;
 }
 
+Widget start_quiet_game(std::vector<std::string> args) {
+  start_in_process(std::move(args));
+  pet_tick_cancel();
+  load_artwork(the_pet.drawing_area, the_pet.splash);
+  process_pending();
+  return the_pet.drawing_area;
+}
+
 void process_pending() {
   Display *d = XtDisplay(the_pet.drawing_area);
   XSync(d, False);

@@ -57,6 +57,9 @@ void write_file(const std::string &path, const std::string &bytes);
 // test's window covers it): `screen` "WxHxD" at `dpi`.
 Widget start_in_process(std::vector<std::string> args = {"-nosplash"},
                         std::string screen = "1024x768x24", int dpi = 75);
+// The same, then with the pictures loaded and no pet tick pending, so that
+// only the test drives the game. Returns the drawing area.
+Widget start_quiet_game(std::vector<std::string> args = {"-nosplash"});
 // The display name of that private server.
 std::string in_process_display();
 // Handles pending X events and due timers without blocking.

@@ -1,0 +1,94 @@
+// The game keys: Q, O, P and F by their PC keycodes, only while the pet plays.
+#include "test_invaders_fixture.h"
+
+using namespace pbx_test;
+using namespace invaders_test;
+
+namespace {
+
+using GameKeys = GameTest;
+
+void press(unsigned keycode) {
+  XEvent event{};
+  event.xkey.type = KeyPress;
+  event.xkey.keycode = keycode;
+  key_press_action(the_pet.drawing_area, &event, nullptr, nullptr);
+}
+
+struct KeyCase {
+  unsigned keycode;
+  int ship_x, fired, state;
+};
+
+TEST_F(GameKeys, EachKeycodeCallsItsOperationWhileThePetPlays) {
+  constexpr KeyCase cases[] = {
+      {32, 49, 0, QUIBBO_PLAY},     // O: left
+      {33, 51, 0, QUIBBO_PLAY},     // P: right
+      {41, 50, 1, QUIBBO_PLAY},     // F: fire
+      {24, 50, 0, QUIBBO_STOPPED},  // Q: back to the pet
+      {31, 50, 0, QUIBBO_PLAY},     // i and other keys do nothing
+      {40, 50, 0, QUIBBO_PLAY},    {58, 50, 0, QUIBBO_PLAY}, {0, 50, 0, QUIBBO_PLAY},
+  };
+  for (const KeyCase &c : cases) {
+    SCOPED_TRACE(c.keycode);
+    play();
+    press(c.keycode);
+    EXPECT_EQ(player::ship_x(), c.ship_x);
+    EXPECT_EQ(invaders_state.fired, c.fired);
+    EXPECT_EQ(the_pet.state, c.state);
+  }
+}
+
+TEST_F(GameKeys, NoKeyActsUnlessThePetPlays) {
+  for (int state : {QUIBBO_NAP, QUIBBO_AWAKE_MOVING_1, QUIBBO_STOPPED, QUIBBO_DEAD}) {
+    SCOPED_TRACE(state);
+    the_pet.state = state;
+    the_pet.age = 4;
+    player::score() = 60000;  // Q would earn an age point
+    CopyRecorder recorder;
+    for (unsigned keycode : {24u, 32u, 33u, 41u}) press(keycode);
+    EXPECT_EQ(the_pet.state, state);
+    EXPECT_EQ(the_pet.age, 4);
+    EXPECT_EQ(player::ship_x(), 50);
+    EXPECT_EQ(invaders_state.fired, 0);
+    EXPECT_TRUE(recorder.copies.empty());
+  }
+}
+
+TEST_F(GameKeys, AfterQFurtherKeysDoNothing) {
+  press(24);
+  ASSERT_EQ(the_pet.state, QUIBBO_STOPPED);
+  press(33);
+  press(41);
+  press(24);
+  EXPECT_EQ(player::ship_x(), 50);
+  EXPECT_EQ(invaders_state.fired, 0);
+  EXPECT_EQ(the_pet.state, QUIBBO_STOPPED);
+}
+
+TEST_F(GameKeys, KeyEventsReachTheGameThroughTheWindowsTranslations) {
+  Display *d = XtDisplay(the_pet.drawing_area);
+  auto send = [&](unsigned keycode) {
+    XEvent event{};
+    event.xkey.type = KeyPress;
+    event.xkey.display = d;
+    event.xkey.window = game_window();
+    event.xkey.root = DefaultRootWindow(d);
+    event.xkey.same_screen = True;
+    event.xkey.keycode = keycode;
+    XSendEvent(d, game_window(), False, KeyPressMask, &event);
+    process_pending();
+  };
+  send(33);
+  send(33);
+  send(32);
+  EXPECT_EQ(player::ship_x(), 51);
+  send(41);
+  EXPECT_EQ(invaders_state.fired, 1);
+  send(31);  // i: no binding
+  EXPECT_EQ(the_pet.state, QUIBBO_PLAY);
+  send(24);
+  EXPECT_EQ(the_pet.state, QUIBBO_STOPPED);
+}
+
+}  // namespace
