@@ -1,9 +1,62 @@
 #!/bin/sh
-# Installs the dependencies, builds pebbix with its tests and runs the whole
-# suite on an Xvfb of its own.
+# Installs the dependencies, then builds and runs everything on Xvfb servers
+# of its own:
+#   1. the save-file reader under libFuzzer for a minute (clang);
+#   2. the test suite built with AddressSanitizer and UndefinedBehaviorSanitizer,
+#      without the tests labelled "long" (the twelve-minute run);
+#   3. the whole test suite in the plain build; its summary line ends the run.
 set -eu
 cd "$(dirname "$0")/.."
+root=$(pwd)
+jobs=$(nproc)
 tools/install-deps.sh test
+
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$(nproc)"
-exec tests/with-xvfb.sh ctest --test-dir build --output-on-failure -j"$(nproc)"
+cmake --build build -j"$jobs"
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEBBIX_SANITIZE=ON
+cmake --build build-sanitize -j"$jobs"
+cmake -S fuzz -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+cmake --build build-fuzz -j"$jobs"
+
+# 1. Fuzzing. New inputs go to build-fuzz/corpus; fuzz/corpus holds the seeds.
+echo "== fuzzing the save-file reader for 60 s"
+mkdir -p build-fuzz/corpus
+build-fuzz/fuzz_save_file -max_total_time=60 -timeout=10 -rss_limit_mb=1024 \
+  -print_final_stats=1 -artifact_prefix=build-fuzz/ build-fuzz/corpus fuzz/corpus \
+  >build-fuzz/fuzz.log 2>&1 || {
+  tail -n 40 build-fuzz/fuzz.log
+  echo "fuzz_save_file found a fault; the input is in build-fuzz/"
+  exit 1
+}
+grep -E '^(stat::number_of_executed_units|Done)' build-fuzz/fuzz.log || true
+
+# 2. Sanitizers. Every report goes to a file under $reports, so that one from
+# a game process whose output a test does not read is not lost either.
+echo "== test suite under AddressSanitizer and UndefinedBehaviorSanitizer"
+reports=$root/build-sanitize/reports
+rm -rf "$reports"
+mkdir -p "$reports"
+# faketime puts its own library in LD_PRELOAD, ahead of the ASan runtime.
+ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:verify_asan_link_order=0:detect_stack_use_after_return=1:strict_init_order=1:log_path=$reports/asan"
+LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0"
+UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
+export ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
+status=0
+tests/with-xvfb.sh ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE long ||
+  status=$?
+if [ -n "$(ls -A "$reports")" ]; then
+  for report in "$reports"/*; do
+    echo "---- $report"
+    cat "$report"
+  done
+  echo "sanitizer reports above"
+  status=1
+fi
+unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
+[ "$status" -eq 0 ] || exit "$status"
+
+# 3. The plain build, long run included: ctest starts it first, and it gets a
+# slot of its own since it mostly waits.
+echo "== test suite"
+exec tests/with-xvfb.sh ctest --test-dir build --output-on-failure -j"$((jobs + 1))"

@@ -262,6 +262,10 @@ GameProcess::GameProcess(Options options) {
       setenv("HOME", home_.c_str(), 1);
     setenv("DISPLAY", options.display.c_str(), 1);
     for (auto &[k, v] : options.env) setenv(k.c_str(), v.c_str(), 1);
+    // In a sanitizer build: LeakSanitizer's exit-time check aborts under
+    // libfaketime (its waits get faked timeouts), so such runs go without it.
+    if (const char *asan = getenv("ASAN_OPTIONS"); asan && !options.faketime.empty())
+      setenv("ASAN_OPTIONS", (std::string(asan) + ":detect_leaks=0").c_str(), 1);
     if (chdir(working_dir.c_str()) != 0) _exit(126);
     std::vector<std::string> words;
     if (!options.faketime.empty()) words = {"faketime", "-f", options.faketime};

@@ -1,0 +1,16 @@
+#!/bin/sh
+# Builds the game optimised and prints every benchmark figure for this
+# machine: each bench_* program in turn, the whole-program figures last.
+# About a minute and a half; needs the test packages (tools/install-deps.sh test).
+set -eu
+cd "$(dirname "$0")/.."
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-bench -j"$(nproc)" >/dev/null
+for program in build-bench/bench/bench_*; do
+  [ -x "$program" ] || continue
+  [ "$(basename "$program")" = bench_all ] && continue
+  echo "== $(basename "$program")"
+  tests/with-xvfb.sh "$program"
+done
+echo "== bench_all"
+tests/with-xvfb.sh build-bench/bench/bench_all
