@@ -84,7 +84,9 @@ class E2eInvaders : public ::testing::Test {
   void start(GameProcess::Options options) {
     options.display = server.display_name();
     game.emplace(std::move(options));
-    ASSERT_NE(game->wait_for_window(), 0u);
+    // Generous: at the suite's start eight servers and games come up at once.
+    ASSERT_NE(game->wait_for_window(30000), 0u)
+        << "running " << game->running() << ", stderr: " << game->err();
     background = background_of(*game);
     // Clicks count once the first pet tick has drawn the icon bar.
     ASSERT_TRUE(wait_until([&] { return icon_bar_shown(shot()); }));

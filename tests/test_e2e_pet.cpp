@@ -1,4 +1,4 @@
-// The real binary, sped up tenfold, against the same game run tick by tick
+// The real binary, sped up fivefold, against the same game run tick by tick
 // in this process: the screen must show what the model shows at the tick it
 // predicts, and two runs must stop on identical screens.
 #include "x_support.h"
@@ -17,6 +17,13 @@ using namespace pbx_test;
 namespace {
 
 using Shot = std::vector<unsigned long>;
+
+// The binary runs five times faster than real time: a tick every 70 ms, so
+// that a moment the model predicts, which the next `stable` ticks leave on
+// the screen, lasts 210 ms or more: long enough to be caught by a poller on
+// a loaded machine.
+constexpr char speed[] = "+0 x5";
+constexpr int tick_ms = 70;
 
 // The model and the binary run on screens alike, so that their windows are
 // the same size in pixels and the edges turn the pet at the same places.
@@ -97,15 +104,15 @@ Shot run_binary_to(const Prediction &want, const std::string &save_file, int wid
   GameProcess game({.args = {"-nosplash"},
                     .display = server.display_name(),
                     .home = home.path(),
-                    .faketime = "+0 x10"});
+                    .faketime = speed});
   if (!game.wait_for_window(20000)) return {};
   XWindowAttributes a{};
   XGetWindowAttributes(game.display(), game.window(), &a);
   EXPECT_EQ(a.width, width);
   EXPECT_EQ(a.height, height);
   if (a.width != width || a.height != height) return {};
-  // Ten times the model's ticks at 35 ms each, with room for a slow machine.
-  const auto limit = std::chrono::milliseconds(20000 + 350 * want.tick);
+  // Up to ten times the time the binary needs to get there.
+  const auto limit = std::chrono::milliseconds(20000 + 10 * tick_ms * want.tick);
   const auto start = std::chrono::steady_clock::now();
   while (std::chrono::steady_clock::now() - start < limit) {
     if (!game.running()) return {};
@@ -174,7 +181,7 @@ TEST(EndToEndPet, TheSickPetsFirstThoughtCloudShowsWhereAndWhenTheModelSays) {
   TempDir model_home;
   int width = 0, height = 0;
   auto prediction = predict(
-      model_home.path(), [](const WindowCopy &c) { return c.src == think_sick_pixmap; }, 2, 400,
+      model_home.path(), [](const WindowCopy &c) { return c.src == think_sick_pixmap; }, 3, 400,
       &width, &height);
   ASSERT_TRUE(prediction);
   // The first cloud comes on the sixth awake tick.
