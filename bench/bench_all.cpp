@@ -123,14 +123,6 @@ void in_process_figures() {
   report("game tick", game);
 }
 
-long resident_kb(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  return -1;
-}
-
 // The most common pixel of an image: the drawing area's background.
 unsigned long common_pixel(XImage *image) {
   std::vector<std::pair<unsigned long, int>> counts;

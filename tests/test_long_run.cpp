@@ -17,15 +17,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Resident memory of a process in kB, or -1 once it is gone.
-long resident_kb(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  return -1;
-}
-
 // The game's own process: faketime starts it as its child and waits for it.
 pid_t game_pid(pid_t pid) {
   std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");

@@ -151,6 +151,9 @@ class GameProcess {
   int status_ = -2;
 };
 
+// Resident memory of a process in kB (VmRSS), or -1 once it is gone.
+long resident_kb(pid_t pid);
+
 // Sleeps for ms milliseconds.
 void sleep_ms(int ms);
 
