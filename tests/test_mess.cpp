@@ -145,29 +145,6 @@ void xtest_click(int x, int y) {
   process_pending();
 }
 
-// Pixels of the window's area as drawn by its last copies.
-std::vector<unsigned long> window_area(int x, int y, int width, int height) {
-  Display *d = XtDisplay(the_pet.drawing_area);
-  XImage *image = XGetImage(d, game_window(), x, y, static_cast<unsigned>(width),
-                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
-  std::vector<unsigned long> pixels;
-  for (int j = 0; j < height; ++j)
-    for (int i = 0; i < width; ++i) pixels.push_back(XGetPixel(image, i, j));
-  XDestroyImage(image);
-  return pixels;
-}
-
-std::vector<unsigned long> pixmap_area(Pixmap p, int width, int height) {
-  Display *d = XtDisplay(the_pet.drawing_area);
-  XImage *image = XGetImage(d, p, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                            AllPlanes, ZPixmap);
-  std::vector<unsigned long> pixels;
-  for (int j = 0; j < height; ++j)
-    for (int i = 0; i < width; ++i) pixels.push_back(XGetPixel(image, i, j));
-  XDestroyImage(image);
-  return pixels;
-}
-
 int differing(const std::vector<unsigned long> &a, const std::vector<unsigned long> &b) {
   if (a.size() != b.size()) return -1;
   int n = 0;
@@ -180,8 +157,8 @@ int differing(const std::vector<unsigned long> &a, const std::vector<unsigned lo
 TEST_F(Mess, TheCleanIconWipesItFromTheWindow) {
   leave_mess_at(90, 60);  // the pet away from the mess's square
   process_pending();
-  const std::vector<unsigned long> mess_picture = pixmap_area(*get_mess_pixmap(), 32, 32);
-  EXPECT_EQ(differing(window_area(5, 60, 32, 32), mess_picture), 0);
+  const std::vector<unsigned long> mess_picture = read_pixels(*get_mess_pixmap(), 0, 0, 32, 32);
+  EXPECT_EQ(differing(read_pixels(game_window(), 5, 60, 32, 32), mess_picture), 0);
   const std::vector<unsigned long> background(32 * 32, background_pixel());
   ASSERT_GT(differing(mess_picture, background), 0);
 
@@ -191,7 +168,7 @@ TEST_F(Mess, TheCleanIconWipesItFromTheWindow) {
     process_pending();
   }
   EXPECT_EQ(the_pet.mess, 0);
-  EXPECT_EQ(differing(window_area(5, 60, 32, 32), background), 0);
+  EXPECT_EQ(differing(read_pixels(game_window(), 5, 60, 32, 32), background), 0);
 
   // Gone for good: no more drawing and no more cost.
   the_pet.x = 5;

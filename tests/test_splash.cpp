@@ -13,16 +13,7 @@ constexpr int size = 180;
 // An image of size x size pixels, row after row.
 using Picture = std::vector<unsigned long>;
 
-Picture read_area(Drawable d, int width = size, int height = size) {
-  Display *display = XtDisplay(the_pet.drawing_area);
-  XImage *image = XGetImage(display, d, 0, 0, static_cast<unsigned>(width),
-                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
-  Picture p;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) p.push_back(XGetPixel(image, x, y));
-  XDestroyImage(image);
-  return p;
-}
+Picture read_area(Drawable d) { return read_pixels(d, 0, 0, size, size); }
 
 // The first picture's bottom 10 f rows at the top, background below.
 Picture slide_frame(const Picture &first, int f, unsigned long background) {

@@ -184,6 +184,19 @@ unsigned long pixel_at(Display *d, Window w, int x, int y) {
   return p;
 }
 
+std::vector<unsigned long> read_pixels(Drawable drawable, int x, int y, int w, int h) {
+  Display *d = XtDisplay(the_pet.drawing_area);
+  XSync(d, False);
+  XImage *image = XGetImage(d, drawable, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                            AllPlanes, ZPixmap);
+  std::vector<unsigned long> pixels;
+  if (!image) return pixels;
+  for (int row = 0; row < h; ++row)
+    for (int col = 0; col < w; ++col) pixels.push_back(XGetPixel(image, col, row));
+  XDestroyImage(image);
+  return pixels;
+}
+
 unsigned long background_pixel() {
   Pixel bg = 0;
   XtVaGetValues(the_pet.drawing_area, XtNbackground, &bg, nullptr);

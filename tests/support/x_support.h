@@ -70,6 +70,9 @@ void run_for(int ms);
 Window game_window();
 // Pixel value at window position (x, y) of any window on display d.
 unsigned long pixel_at(Display *d, Window w, int x, int y);
+// The pixels of a w x h rectangle of a window or pixmap of the in-process
+// game, row after row.
+std::vector<unsigned long> read_pixels(Drawable drawable, int x, int y, int w, int h);
 // The drawing area's background pixel.
 unsigned long background_pixel();
 // The pixel an RGB colour (8 bits each) gets on the default colormap.
