@@ -475,3 +475,16 @@ TEST_F(PetTick, ArmingAgainReplacesThePendingTickSoOneChainRuns) {
   EXPECT_GE(sprites, 1);
   EXPECT_LE(sprites, 6);  // five chains would draw five a period
 }
+
+TEST_F(PetTick, ADirectTickWhileOneIsPendingStartsNoSecondChain) {
+  CopyRecorder recorder;
+  pet_tick_arm(&the_pet, 350);
+  for (int i = 0; i < 5; ++i) pet_tick(&the_pet, nullptr);
+  const std::size_t direct = recorder.copies.size();
+  run_for(1900);
+  int sprites = 0;
+  for (std::size_t i = direct; i < recorder.copies.size(); ++i)
+    sprites += recorder.copies[i].width == 64;
+  EXPECT_GE(sprites, 1);
+  EXPECT_LE(sprites, 6);  // five chains would draw five a period
+}

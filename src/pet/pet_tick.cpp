@@ -24,8 +24,10 @@ void pet_tick_arm(Pet *pet, unsigned long ms) {
   pending_tick = XtAppAddTimeOut(pet->app, ms, pet_tick, pet);
 }
 
-void pet_tick(XtPointer client_data, XtIntervalId *) {
-  pending_tick = 0;  // this timer has fired
+void pet_tick(XtPointer client_data, XtIntervalId *timer) {
+  // The timer that fired is pending no more; a direct call leaves the pending
+  // one for pet_tick_arm to replace, so it never starts a second chain.
+  if (timer && *timer == pending_tick) pending_tick = 0;
   Pet *pet = static_cast<Pet *>(client_data);
   if (!pet || pet->state == QUIBBO_PLAY) return;
 
