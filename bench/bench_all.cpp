@@ -5,7 +5,8 @@
 // other benchmarks.
 #include "x_support.h"
 
-#include <dlfcn.h>
+#include "reply_counter.h"
+
 #include <time.h>
 
 #include <algorithm>
@@ -16,21 +17,7 @@
 #include <vector>
 
 using namespace pbx_test;
-
-namespace {
-
-// Every request that waits for the server's answer goes through _XReply;
-// this one counts them and hands on to Xlib's.
-long reply_waits = 0;
-
-}  // namespace
-
-extern "C" int _XReply(Display *display, void *reply, int extra, int discard) {
-  using Real = int (*)(Display *, void *, int, int);
-  static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "_XReply"));
-  ++reply_waits;
-  return real(display, reply, extra, discard);
-}
+using pbx_bench::reply_waits;
 
 namespace {
 

@@ -3,19 +3,13 @@
 // for a reply from the X server.
 #include "x_support.h"
 
-#include <X11/Xlibint.h>
-#include <dlfcn.h>
+#include "reply_counter.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
 namespace {
-
-// Every request that waits for a reply goes through Xlib's _XReply; this
-// program's own definition counts the calls made while counting is on.
-bool counting = false;
-long replies = 0;
 
 double cpu_seconds() {
   timespec t{};
@@ -30,13 +24,6 @@ void play() {
 
 }  // namespace
 
-extern "C" Status _XReply(Display *display, xReply *reply, int extra, Bool discard) {
-  using Real = Status (*)(Display *, xReply *, int, Bool);
-  static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "_XReply"));
-  if (counting) ++replies;
-  return real(display, reply, extra, discard);
-}
-
 int main() {
   pbx_test::start_in_process({"-nosplash"});
   load_artwork(the_pet.drawing_area, 0);
@@ -48,8 +35,9 @@ int main() {
   constexpr int ticks_per_batch = 1000;
   double cpu = 0;
   long games = 1, hits = 0;
+  long replies = 0;  // during the ticks only
   for (int b = 0; b < batches; ++b) {
-    counting = true;
+    long waits_before = pbx_bench::reply_waits;
     double start = cpu_seconds();
     for (int t = 0; t < ticks_per_batch; ++t) {
       if (!invaders_state.fired && !invaders_state.exploding) invaders_fire();
@@ -64,18 +52,15 @@ int main() {
       }
     }
     cpu += cpu_seconds() - start;
-    counting = false;
+    replies += pbx_bench::reply_waits - waits_before;
     XSync(display, False);  // let the server catch up, outside the count
     pbx_test::process_pending();
   }
 
   // The detector itself: one XSync is one request that waits for a reply.
-  long tick_replies = replies;
-  counting = true;
+  long waits_before = pbx_bench::reply_waits;
   XSync(display, False);
-  counting = false;
-  bool detector_works = replies == tick_replies + 1;
-  replies = tick_replies;
+  bool detector_works = pbx_bench::reply_waits == waits_before + 1;
 
   long ticks = static_cast<long>(batches) * ticks_per_batch;
   std::printf("game ticks: %ld (%ld games, %ld hits)\n", ticks, games, hits);
