@@ -6,6 +6,11 @@
 #include <X11/Xlibint.h>
 #include <dlfcn.h>
 
+// Xlibint.h defines min and max as macros, which would break std::min and
+// std::max in the file that includes this one.
+#undef min
+#undef max
+
 namespace pbx_bench {
 inline long reply_waits = 0;
 }
