@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace pbx_test;
 
@@ -22,17 +24,9 @@ struct Image {
 };
 
 Image read_drawable(Drawable d, int x, int y, int w, int h) {
-  Display *display = XtDisplay(the_pet.drawing_area);
-  XImage *image = XGetImage(display, d, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h),
-                            AllPlanes, ZPixmap);
-  Image out;
-  if (!image) return out;
-  out.w = w;
-  out.h = h;
-  for (int row = 0; row < h; ++row)
-    for (int col = 0; col < w; ++col) out.pixels.push_back(XGetPixel(image, col, row));
-  XDestroyImage(image);
-  return out;
+  std::vector<unsigned long> pixels = read_pixels(d, x, y, w, h);
+  if (pixels.empty()) return {};
+  return {w, h, std::move(pixels)};
 }
 
 class Bubble : public ::testing::Test {
@@ -46,10 +40,7 @@ class Bubble : public ::testing::Test {
     black = BlackPixelOfScreen(XtScreen(w));
   }
 
-  Image canvas() {
-    XSync(display, False);
-    return read_drawable(bubble_pixmap, 0, 0, canvas_w, canvas_h);
-  }
+  Image canvas() { return read_drawable(bubble_pixmap, 0, 0, canvas_w, canvas_h); }
 
   // How a line must look: drawn independently on a wide scratch pixmap in
   // the same font, its first character's origin at x 11 on baseline 10, then
@@ -67,7 +58,6 @@ class Bubble : public ::testing::Test {
     XSetForeground(display, gc, black);
     if (!text.empty())
       XDrawString(display, scratch, gc, 11, 10, text.data(), static_cast<int>(text.size()));
-    XSync(display, False);
     Image out = read_drawable(scratch, 0, 0, canvas_w, canvas_h);
     XUnloadFont(display, font);
     XFreeGC(display, gc);
@@ -179,7 +169,6 @@ TEST_F(Bubble, TheCanvasAndTheBlankSquareAreMadeOnceInTheBackground) {
   EXPECT_NE(made, 0u);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(get_blank_square(w), first);
   EXPECT_EQ(blank_square_pixmap, made);
-  XSync(display, False);
   Image square = read_drawable(blank_square_pixmap, 0, 0, 32, 32);
   ASSERT_EQ(square.pixels.size(), 32u * 32u);
   for (unsigned long p : square.pixels) ASSERT_EQ(p, background);
@@ -203,7 +192,6 @@ TEST_F(Bubble, TheCanvasAndTheBlankSquareAreMadeOnceInTheBackground) {
   XGetGeometry(display, bubble_pixmap, &root, &x, &y, &width, &height, &border, &depth);
   EXPECT_EQ(width, 128u);
   EXPECT_EQ(height, 32u);
-  XSync(display, False);
   EXPECT_EQ(read_drawable(bubble_clean_pixmap, 0, 0, canvas_w, canvas_h), clean());
 }
 
@@ -212,7 +200,6 @@ TEST_F(Bubble, TheBlankSquareCopied128By32ClearsAWholeBubble) {
   Pixmap *text = draw_bubble_text(w, 1, "MMMMMMMMMMMMMMMMMMMM");
   GC gc = drawing_gc(w);
   copy_to_window(w, gc, *text, 0, 0, 128, 32, 10, 40);
-  XSync(display, False);
   Image shown = read_drawable(window, 10, 40, canvas_w, canvas_h);
   EXPECT_EQ(shown, canvas());
   int painted = 0;
@@ -220,6 +207,5 @@ TEST_F(Bubble, TheBlankSquareCopied128By32ClearsAWholeBubble) {
   ASSERT_GT(painted, 0);  // text beyond the square's own 32 columns
 
   copy_to_window(w, gc, *get_blank_square(w), 0, 0, 128, 32, 10, 40);
-  XSync(display, False);
   EXPECT_EQ(read_drawable(window, 10, 40, canvas_w, canvas_h), clean());
 }

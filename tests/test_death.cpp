@@ -130,17 +130,16 @@ TEST_F(Death, FinalFrameWipesFigureAndCaption) {
   pet_death_animation(&the_pet, nullptr);
   process_pending();
 
-  Display *d = XtDisplay(w);
-  XImage *image = XGetImage(d, game_window(), 0, 0, 128, 112, AllPlanes, ZPixmap);
+  const std::vector<unsigned long> shown = read_pixels(game_window(), 0, 0, 128, 112);
+  ASSERT_EQ(shown.size(), 128u * 112u);
   const unsigned long bg = background_pixel();
   int figure_left = 0, caption_left = 0;
   for (int y = 0; y < 112; ++y)
     for (int x = 0; x < 128; ++x) {
-      if (XGetPixel(image, x, y) == bg) continue;
+      if (shown[static_cast<std::size_t>(y * 128 + x)] == bg) continue;
       if (x < 90 && y < 90) ++figure_left;
       if (y >= 80) ++caption_left;
     }
-  XDestroyImage(image);
   EXPECT_EQ(figure_left, 0);
   EXPECT_EQ(caption_left, 0);
 }

@@ -257,19 +257,10 @@ TEST_F(Drawing, ErasersCopyOnlyWhatTheyEraseOfTheBlankPicture) {
 // Whether any pixel of the rectangle, within the window, differs from the
 // background.
 bool drawn_in(int x, int y, int w, int h) {
-  Display *d = XtDisplay(the_pet.drawing_area);
-  XWindowAttributes window;
-  XGetWindowAttributes(d, game_window(), &window);
-  w = std::min(w, window.width - x);
-  h = std::min(h, window.height - y);
-  XImage *image = XGetImage(d, game_window(), x, y, static_cast<unsigned>(w),
-                            static_cast<unsigned>(h), AllPlanes, ZPixmap);
-  if (!image) return false;
-  bool any = false;
-  for (int j = 0; j < h && !any; ++j)
-    for (int i = 0; i < w && !any; ++i) any = XGetPixel(image, i, j) != background_pixel();
-  XDestroyImage(image);
-  return any;
+  const Size part = window_part(x, y, w, h);
+  const std::vector<unsigned long> pixels = read_pixels(game_window(), x, y, part.w, part.h);
+  const unsigned long bg = background_pixel();
+  return std::any_of(pixels.begin(), pixels.end(), [bg](unsigned long p) { return p != bg; });
 }
 
 TEST_F(Drawing, TheShipAndTheFlyingRocketShowOnTheWindowAndStopBlanksTheField) {

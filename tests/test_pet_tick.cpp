@@ -278,39 +278,19 @@ class PetTickBase : public ::testing::Test {
   }
   // Compares the part of the picture that falls inside the window.
   bool window_shows(Pixmap pixmap, int x, int y, int w = 64, int h = 64) {
-    Display *d = XtDisplay(the_pet.drawing_area);
-    XSync(d, False);
-    XWindowAttributes a;
-    XGetWindowAttributes(d, game_window(), &a);
-    w = std::min(w, a.width - x);
-    h = std::min(h, a.height - y);
-    if (x < 0 || y < 0 || w <= 0 || h <= 0) return false;
-    XImage *want = XGetImage(d, pixmap, 0, 0, w, h, AllPlanes, ZPixmap);
-    XImage *have = XGetImage(d, game_window(), x, y, w, h, AllPlanes, ZPixmap);
-    bool same = want && have;
-    for (int row = 0; same && row < h; ++row)
-      for (int col = 0; same && col < w; ++col)
-        same = XGetPixel(want, col, row) == XGetPixel(have, col, row);
-    if (want) XDestroyImage(want);
-    if (have) XDestroyImage(have);
-    return same;
+    const Size part = window_part(x, y, w, h);
+    if (x < 0 || y < 0 || part.w <= 0 || part.h <= 0) return false;
+    const std::vector<unsigned long> have = read_pixels(game_window(), x, y, part.w, part.h);
+    return !have.empty() && have == read_pixels(pixmap, 0, 0, part.w, part.h);
   }
 
   // Every pixel of the rectangle (clipped to the window) is the background.
   bool window_blank(int x, int y, int w, int h) {
-    Display *d = XtDisplay(the_pet.drawing_area);
-    XSync(d, False);
-    XWindowAttributes a;
-    XGetWindowAttributes(d, game_window(), &a);
-    w = std::min(w, a.width - x);
-    h = std::min(h, a.height - y);
-    XImage *have = XGetImage(d, game_window(), x, y, w, h, AllPlanes, ZPixmap);
-    bool blank = have != nullptr;
-    for (int row = 0; blank && row < h; ++row)
-      for (int col = 0; blank && col < w; ++col)
-        blank = XGetPixel(have, col, row) == background_pixel();
-    if (have) XDestroyImage(have);
-    return blank;
+    const Size part = window_part(x, y, w, h);
+    const std::vector<unsigned long> have = read_pixels(game_window(), x, y, part.w, part.h);
+    const unsigned long bg = background_pixel();
+    return !have.empty() &&
+           std::all_of(have.begin(), have.end(), [bg](unsigned long p) { return p == bg; });
   }
 
   bool icon_bar_shows() {

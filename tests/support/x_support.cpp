@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -195,6 +196,12 @@ std::vector<unsigned long> read_pixels(Drawable drawable, int x, int y, int w, i
     for (int col = 0; col < w; ++col) pixels.push_back(XGetPixel(image, col, row));
   XDestroyImage(image);
   return pixels;
+}
+
+Size window_part(int x, int y, int w, int h) {
+  XWindowAttributes a;
+  XGetWindowAttributes(XtDisplay(the_pet.drawing_area), game_window(), &a);
+  return {std::min(w, a.width - x), std::min(h, a.height - y)};
 }
 
 unsigned long background_pixel() {

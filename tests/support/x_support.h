@@ -73,6 +73,12 @@ unsigned long pixel_at(Display *d, Window w, int x, int y);
 // The pixels of a w x h rectangle of a window or pixmap of the in-process
 // game, row after row.
 std::vector<unsigned long> read_pixels(Drawable drawable, int x, int y, int w, int h);
+// The size of the part of a w x h rectangle at (x, y) that the game's window
+// holds, cut at the window's right and bottom edges.
+struct Size {
+  int w = 0, h = 0;
+};
+Size window_part(int x, int y, int w, int h);
 // The drawing area's background pixel.
 unsigned long background_pixel();
 // The pixel an RGB colour (8 bits each) gets on the default colormap.
