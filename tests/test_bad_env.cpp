@@ -1,13 +1,19 @@
 // The real binary in a hostile environment: a server without the bubble's
-// Courier font, a HOME it cannot write, a save file that is a directory.
+// Courier font, a HOME it cannot write, a save file that is a directory, a
+// FIFO, a socket or a link, closed standard streams.
 // It must keep running, report X errors in its usual form, and quitting must
 // still print the closing line and exit with status 0.
 #include "x_support.h"
 
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -119,5 +125,144 @@ TEST_P(BadEnvironmentTest, KeepsRunningAndQuitsWithTheClosingLine) {
 
 INSTANTIATE_TEST_SUITE_P(Environments, BadEnvironmentTest, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<BadEnvironment> &info) {
+                           return std::string(info.param.name);
+                         });
+
+// ---------------------------------------------------------------------------
+// Hostile surroundings: a save file that is not a plain file or is a link
+// planted in a shared directory, and standard streams closed by a launcher.
+// Every run plays a little (the mini-game draws its score in the missing
+// Courier, which reports an X error), goes back and quits through the icon.
+
+namespace {
+
+enum class SaveFile { missing, fifo, socket, link_to_dev_zero, dangling_link, link_to_file };
+
+struct Hostile {
+  const char *name;
+  SaveFile save;
+  bool close_stdout, close_stderr;
+  int points;                          // on the closing line
+  std::optional<std::string> written;  // what the save file (or its target) holds
+};
+
+// A missing file gets the new pet's values; one reached through a link is
+// written in place, keeping the tail of its longer old content.
+const std::string new_pet_bytes = "0#5#40###########";
+const std::string kept_pet = "120#60#70#old#old#old#";
+
+const Hostile hostile_cases[] = {
+    {"FifoSaveFile", SaveFile::fifo, false, false, 0, std::nullopt},
+    {"SocketSaveFile", SaveFile::socket, false, false, 0, std::nullopt},
+    {"LinkToDevZero", SaveFile::link_to_dev_zero, false, false, 0, std::nullopt},
+    {"DanglingLink", SaveFile::dangling_link, false, false, 0, std::nullopt},
+    {"LinkToARegularFile", SaveFile::link_to_file, false, false, 120,
+     "120#60#70###########" + kept_pet.substr(20)},
+    {"StandardErrorClosed", SaveFile::missing, false, true, 0, new_pet_bytes},
+    {"StandardOutputAndErrorClosed", SaveFile::missing, true, true, 0, new_pet_bytes},
+};
+
+void PrintTo(const Hostile &c, std::ostream *os) { *os << c.name; }
+
+class HostileSurroundingsTest : public testing::TestWithParam<Hostile> {};
+
+mode_t file_type(const std::string &path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
+
+}  // namespace
+
+TEST_P(HostileSurroundingsTest, PlaysQuitsAndWritesOnlyARegularFile) {
+  const Hostile &c = GetParam();
+  Xvfb server({"-fp", "/usr/share/fonts/X11/misc"}, "640x480x24", 75);
+  TempDir dir;
+  const std::string save = dir.file(".quibbo"), target = dir.file("elsewhere");
+
+  // The test's own reading end keeps the FIFO open, so anything the game
+  // wrote into it would wait there.
+  int fifo_reader = -1, socket_fd = -1;
+  switch (c.save) {
+    case SaveFile::missing: break;
+    case SaveFile::fifo:
+      ASSERT_EQ(mkfifo(save.c_str(), 0600), 0);
+      fifo_reader = open(save.c_str(), O_RDONLY | O_NONBLOCK);
+      ASSERT_GE(fifo_reader, 0);
+      break;
+    case SaveFile::socket: {
+      socket_fd = socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      ASSERT_LT(save.size(), sizeof address.sun_path);
+      std::snprintf(address.sun_path, sizeof address.sun_path, "%s", save.c_str());
+      ASSERT_EQ(bind(socket_fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+      break;
+    }
+    case SaveFile::link_to_dev_zero: ASSERT_EQ(symlink("/dev/zero", save.c_str()), 0); break;
+    case SaveFile::dangling_link: ASSERT_EQ(symlink(target.c_str(), save.c_str()), 0); break;
+    case SaveFile::link_to_file:
+      write_file(target, kept_pet);
+      ASSERT_EQ(symlink(target.c_str(), save.c_str()), 0);
+      break;
+  }
+
+  {
+    GameProcess game({.args = {"-nosplash"},
+                      .display = server.display_name(),
+                      .home = dir.path(),
+                      .close_stdout = c.close_stdout,
+                      .close_stderr = c.close_stderr});
+    ASSERT_NE(game.wait_for_window(20000), 0u) << "no window: the game hangs at start-up";
+    sleep_ms(1500);
+    game.click(play_x, bar_y);
+    sleep_ms(3000);  // enough error reports to fill a buffer of standard output
+    game.key(key_q);
+    sleep_ms(1000);
+    game.click(quit_x, bar_y);
+    ASSERT_EQ(game.wait_exit(20000), 0) << game.err();
+    if (c.close_stdout) {
+      EXPECT_EQ(game.out(), "");
+    } else {
+      std::string closing =
+          "\n[Pebbix] : Enlightenment Points so far : " + std::to_string(c.points) + "\n\n";
+      std::string out = game.out();
+      ASSERT_GE(out.size(), closing.size()) << out;
+      EXPECT_EQ(out.substr(out.size() - closing.size()), closing);
+    }
+  }
+
+  switch (c.save) {
+    case SaveFile::missing:
+      EXPECT_EQ(file_type(save), S_IFREG);
+      EXPECT_EQ(read_file(save), *c.written);
+      break;
+    case SaveFile::fifo: {
+      EXPECT_EQ(file_type(save), S_IFIFO);
+      char byte;
+      EXPECT_LE(read(fifo_reader, &byte, 1), 0) << "the game wrote into the FIFO";
+      close(fifo_reader);
+      break;
+    }
+    case SaveFile::socket:
+      EXPECT_EQ(file_type(save), S_IFSOCK);
+      close(socket_fd);
+      break;
+    case SaveFile::link_to_dev_zero:
+      EXPECT_EQ(file_type(save), S_IFLNK);
+      EXPECT_EQ(file_type("/dev/zero"), S_IFCHR);
+      break;
+    case SaveFile::dangling_link:
+      EXPECT_EQ(file_type(save), S_IFLNK);
+      EXPECT_EQ(file_type(target), 0) << "created where the link points";
+      break;
+    case SaveFile::link_to_file:
+      EXPECT_EQ(file_type(save), S_IFLNK);
+      EXPECT_EQ(read_file(target), *c.written);
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Surroundings, HostileSurroundingsTest, testing::ValuesIn(hostile_cases),
+                         [](const testing::TestParamInfo<Hostile> &info) {
                            return std::string(info.param.name);
                          });

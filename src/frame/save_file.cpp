@@ -1,6 +1,7 @@
 // The save file $HOME/.quibbo: age, hunger and health as "age#hunger#health"
 // and ten empty fields, read once at start-up and written in place on quit.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -72,6 +73,24 @@ void apply_field(Pet &pet, int index, int value) {
   }
 }
 
+// The save file opened for update ("r+"), or null. Opening never blocks (a
+// FIFO planted in its place would otherwise hang start-up), and anything but
+// a regular file is refused; a link to a regular file is followed.
+std::FILE *open_save_file(const char *path, int extra_flags = 0) {
+  int fd = open(path, O_RDWR | O_NONBLOCK | O_NOCTTY | extra_flags, 0700);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  int flags = fcntl(fd, F_GETFL);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  std::FILE *file = fdopen(fd, "r+");
+  if (!file) close(fd);
+  return file;
+}
+
 }  // namespace
 
 void read_save_file(std::FILE *file, Pet &pet) {
@@ -103,7 +122,7 @@ int load_save_file() {
   PathBuffer path;
   if (!save_file_path(path)) return 0;
   // Update mode, although the file is only read.
-  std::FILE *file = std::fopen(path.data(), "r+");
+  std::FILE *file = open_save_file(path.data());
   if (!file) return 0;
   read_save_file(file, the_pet);
   std::fclose(file);
@@ -113,12 +132,10 @@ int load_save_file() {
 void save_and_exit() {
   PathBuffer path;
   if (save_file_path(path)) {
-    std::FILE *file = std::fopen(path.data(), "r+");
-    if (!file) {
-      // Created without truncation; reopened only once the creation is closed.
-      int fd = open(path.data(), O_CREAT | O_RDWR, 0700);
-      if (fd >= 0 && close(fd) == 0) file = std::fopen(path.data(), "r+");
-    }
+    // Created without truncation if missing, but never through a link: one
+    // left dangling in a shared directory would have us create its target.
+    std::FILE *file = open_save_file(path.data());
+    if (!file) file = open_save_file(path.data(), O_CREAT | O_NOFOLLOW);
     if (file) {
       // Written over the old content, never truncated: a longer old file keeps
       // its tail behind the fields the reader takes.

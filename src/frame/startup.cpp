@@ -2,9 +2,12 @@
 // one window with its drawing area and GC, up to the first pet tick.
 #include <Xm/DrawingA.h>
 #include <Xm/Xm.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -39,6 +42,20 @@ XtActionsRec actions[] = {
 
 constexpr unsigned long first_tick_ms = 350;
 
+// A launcher may start us with standard streams closed; the X connection
+// would then take descriptor 2 and an error report written there would break
+// the protocol. /dev/null holds each closed one until the end.
+void keep_standard_streams_open() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int null_fd = open("/dev/null", O_RDWR);
+    if (null_fd >= 0 && null_fd != fd) {
+      dup2(null_fd, fd);
+      close(null_fd);
+    }
+  }
+}
+
 }  // namespace
 
 void print_usage() {
@@ -58,6 +75,7 @@ int scan_command_line(int argc, char **argv) {
 }
 
 Widget pebbix_start(int *argc, char **argv) {
+  keep_standard_streams_open();
   int splash = scan_command_line(*argc, argv);
 
   XtSetLanguageProc(nullptr, nullptr, nullptr);

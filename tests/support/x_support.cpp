@@ -284,6 +284,11 @@ GameProcess::GameProcess(Options options) {
     close(err[0]);
     int devnull = open("/dev/null", O_RDONLY);
     dup2(devnull, 0);
+    if (devnull > 2) close(devnull);
+    close(out[1]);
+    close(err[1]);
+    if (options.close_stdout) close(1);
+    if (options.close_stderr) close(2);
     if (options.home && options.home->empty())
       unsetenv("HOME");
     else

@@ -117,6 +117,7 @@ class GameProcess {
     std::string faketime;             // e.g. "+0 x10"; empty: real time
     std::map<std::string, std::string> env;
     std::string argv0;  // the program's name as it sees it; not with faketime
+    bool close_stdout = false, close_stderr = false;  // started with them closed
   };
   explicit GameProcess(Options options);
   ~GameProcess();
