@@ -6,6 +6,9 @@
 #include "x_support.h"
 
 #include "reply_counter.h"
+#include "artwork/artwork_private.h"
+#include "invaders/invaders_private.h"
+#include "pet/pet_private.h"
 
 #include <time.h>
 

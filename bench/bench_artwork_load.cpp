@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../tests/test_artwork_images.h"
+#include "artwork/artwork_private.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include "x_support.h"
 
 #include "reply_counter.h"
+#include "artwork/artwork_private.h"
+#include "invaders/invaders_private.h"
 
 #include <cstdio>
 #include <cstdlib>

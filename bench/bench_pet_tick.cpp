@@ -4,6 +4,7 @@
 //
 //   bench_pet_tick [ticks] [seconds of real running]
 #include "x_support.h"
+#include "pet/pet_private.h"
 
 #include <time.h>
 

@@ -15,8 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "../src/frame/frame_private.h"
-#include "pebbix.h"
+#include "frame/frame_private.h"
 
 namespace {
 

@@ -1,7 +1,19 @@
-// pebbix.h: the one surface between the game's four subsystems.
-// The frame (src/frame) owns the pet record, the artwork store (src/artwork)
-// the pictures, the pet simulation (src/pet) the pet's life and the invaders
-// game (src/invaders) the mini-game; everything else stays private to its file.
+// pebbix.h: what the game's four rooms share, and nothing else. The frame
+// (src/frame) owns the pet record, the artwork store (src/artwork) the
+// pictures, the pet simulation (src/pet) the pet's life and clock, and the
+// invaders game (src/invaders) the mini-game. The calls between them:
+//   frame    -> pet       arms the first pet tick; hands clicks to the icon bar
+//   frame    -> invaders  the four game keys
+//   pet      -> frame     the GC and the copy to the window; quit saves
+//   pet      -> artwork   the sprite, the pictures, the speech-bubble canvas
+//   pet      -> invaders  the play icon starts the game
+//   invaders -> frame     the GC and the copy to the window
+//   invaders -> artwork   the game's pictures, the canvas for the score
+//   invaders -> pet       stops the pet's clock and starts it again
+//   artwork  -> frame     the GC; the pet's mess and enlightenment pick a saying
+// What only one room uses lives in that room's private header beside its
+// files (frame_private.h, artwork_private.h, pet_private.h,
+// invaders_private.h), and what one file uses stays in that file.
 #pragma once
 
 #include <X11/Intrinsic.h>
@@ -40,32 +52,15 @@ struct Pet {
   int enlightened;      // 1 once enlightened
 };
 
-extern Pet the_pet;
-
+// The artwork asks these two of the one record, which only the frame holds.
 int pet_has_mess();
 int pet_is_enlightened();
 
 // ---------------------------------------------------------------------------
 // Application frame (src/frame)
 
-// Start-up up to the main loop: scans the command line (may print the usage
-// text and exit), initialises the toolkit, fills the_pet, reads the save file,
-// builds the window and arms the first pet tick. Returns the shell.
-Widget pebbix_start(int *argc, char **argv);
-
-// The command-line scan alone: 1 to play the splash, 0 for none. Prints the
-// usage text and exits with status 0 on "-help" or "help".
-int scan_command_line(int argc, char **argv);
-void print_usage();
-
-void input_callback(Widget widget, XtPointer client_data, XtPointer call_data);
-void key_press_action(Widget widget, XEvent *event, String *params, Cardinal *num_params);
-
-int load_save_file();
+// Writes the save file, prints the closing line and exits with status 0.
 [[noreturn]] void save_and_exit();
-
-void install_x_error_handler(Display *display);
-int x_error_handler(Display *display, XErrorEvent *event);
 
 // The GC kept in the drawing area's userData.
 GC drawing_gc(Widget drawing_area);
@@ -74,36 +69,25 @@ GC drawing_gc(Widget drawing_area);
 void copy_to_window(Widget drawing_area, GC gc, Pixmap src, int src_x, int src_y, unsigned width,
                     unsigned height, int dest_x, int dest_y);
 
-// Tests may watch every copy_to_window call; null in the game.
-struct WindowCopy {
-  Pixmap src;
-  int src_x, src_y;
-  unsigned width, height;
-  int dest_x, dest_y;
-};
-using CopyObserver = void (*)(const WindowCopy &copy);
-extern CopyObserver copy_observer;
-
 // ---------------------------------------------------------------------------
 // Artwork store (src/artwork)
 
-extern Pixmap walk1_pixmap, enlightened_walk1_pixmap, walk2_pixmap, enlightened_walk2_pixmap;
-extern Pixmap sleep_pixmap, enlightened_sleep_pixmap, sit_pixmap, enlightened_sit_pixmap;
-extern Pixmap dead_pixmap;
+// Every pet picture is copied as a square of this side.
+constexpr int pet_sprite_size = 64;
+// The off-screen canvas every line of text is rendered into.
+constexpr unsigned text_canvas_width = 128;
+constexpr unsigned text_canvas_height = 32;
+
+// The pictures the pet simulation copies directly.
 extern Pixmap icon_quit_pixmap, icon_feed_pixmap, icon_medicine_pixmap, icon_play_pixmap,
     icon_clean_pixmap;
 extern Pixmap think_sick_pixmap, think_bored_pixmap, think_hungry_pixmap, blank_pixmap;
 extern Pixmap splash1_pixmap, splash2_pixmap, splash_blank_pixmap, heaven_pixmap;
-extern Pixmap mess_pixmap, invader_pixmap, blank_field_pixmap, ship_pixmap, rocket_pixmap,
-    explosion_pixmap, lives_pixmap;
-extern Pixmap blank_square_pixmap, bubble_pixmap, bubble_clean_pixmap;
 
 extern int sprite_width;
 extern int sprite_height;
 
-// The loading pass: every built-in image into a server pixmap, once.
-void load_artwork(Widget drawing_area, int splash);
-
+// The pet's picture for this tick; the first call loads every picture.
 Pixmap *get_pet_sprite(Widget w, int state, int splash);
 Pixmap *get_mess_pixmap();
 Pixmap *get_invader_pixmap();
@@ -115,122 +99,34 @@ Pixmap *get_explosion_pixmap();
 Pixmap *get_lives_pixmap();
 
 Pixmap *get_blank_square(Widget w);
+// Renders `text` (use_given 1) or a saying picked by the pet's state into
+// the canvas; draws three numbers of rand() on every call, whatever it shows.
 Pixmap *draw_bubble_text(Widget w, int use_given, const char *text);
 Pixmap *random_saying_bubble(Widget w);
 
 // ---------------------------------------------------------------------------
 // Pet simulation (src/pet)
 
-extern int splash_done;
-extern int death_started;
+// The pet's clock: one toolkit timer of this period, re-armed by each tick.
+constexpr unsigned long pet_tick_ms = 350;
 
-void pet_tick(XtPointer client_data, XtIntervalId *timer);
 // Arms the pet tick after ms, replacing a tick still pending, so that only
 // one chain of it ever runs.
 void pet_tick_arm(Pet *pet, unsigned long ms);
 // Removes a pending pet tick, if any.
 void pet_tick_cancel();
 
-enum Direction : int {
-  DIR_NONE = 0,
-  DIR_UP_LEFT = 1,
-  DIR_UP = 2,
-  DIR_UP_RIGHT = 3,
-  DIR_LEFT = 4,
-  DIR_RIGHT = 5,
-  DIR_DOWN_LEFT = 6,
-  DIR_DOWN = 7,
-  DIR_DOWN_RIGHT = 8,
-  DIR_STOPPED = 9,
-};
-extern int move_dir;
-
-void pet_move(Pet **pet);
-int pet_avoid_edges(Pet *pet, int width, int height);
-
-int pet_check_mood(Pet *pet);
-void pet_speech_bubble(Pet *pet);
-void pet_decay_needs(Pet **pet);
-void pet_age(Pet **pet);
-
-enum IconCode : int {
-  ICON_QUIT = 0,
-  ICON_FEED = 1,
-  ICON_MEDICINE = 2,
-  ICON_PLAY = 3,
-  ICON_CLEAN = 4,
-};
-void icon_bar_draw(Widget widget, GC gc);
+// A click at (x, y) in the window: runs the action of the icon under it.
 void icon_bar_hit(Pet *pet, int x, int y);
-void icon_bar_action(int index, Pet *pet);
-
-void pet_mess_step(Pet **pet);
-void pet_clean_mess(Pet *pet);
-
-int splash_step(Widget widget, GC gc);
-void pet_death_animation(XtPointer pet, XtIntervalId *timer);
 
 // ---------------------------------------------------------------------------
 // Invaders mini-game (src/invaders)
 
-enum InvaderPhase : int {
-  PHASE_RIGHT = 10,
-  PHASE_LEFT = 20,
-  PHASE_DROP = 30,
-};
-
-// Entries 0 to 9 are invaders; entry 10 holds the player (see rules.cpp).
-struct InvaderSlot {
-  int x;
-  int y;
-  int phase;       // player: lives
-  int delay;       // player: x of the ship's last explosion
-  int drop_left;   // player: y of the ship's last explosion
-  int edge_phase;  // player: score
-  int hit;         // player: rocket x
-  int drops;       // player: rocket y
-};
-constexpr int PLAYER_SLOT = 10;
-extern InvaderSlot invader_slots[11];
-
-struct InvadersState {
-  int fired;
-  int exploding;
-  int wave;
-  int explosion_x;
-  int explosion_y;
-  int period;
-};
-extern InvadersState invaders_state;
-
+// Stops the pet's clock and starts a game; invaders_stop ends it and starts
+// the clock again.
 void invaders_start(Pet *pet);
 void invaders_stop(Pet *pet);
-void invaders_tick(XtPointer client_data, XtIntervalId *timer);
-void invaders_wave_step(Pet *pet);
-void invader_move(Pet *pet, InvaderSlot *slot);
-void invaders_check_hit(Pet *pet, InvaderSlot *slot);
-void invaders_lose_life(Pet *pet);
-void invaders_clear_wave(Pet *pet);
-void invaders_reset_wave();
-void invaders_reset_ship();
-void invaders_init_rocket();
 
 void invaders_ship_left();
 void invaders_ship_right();
 void invaders_fire();
-void invaders_show_ship(Pet *pet);
-void invaders_rocket_step(Pet *pet);
-void invaders_rocket_rise();
-void invaders_reload_rocket();
-void invaders_draw_lives(Pet *pet);
-void invaders_draw_score(Pet *pet);
-void invaders_draw_invader(Pet *pet, int x, int y);
-void invaders_draw_ship(Pet *pet);
-void invaders_draw_rocket(Pet *pet);
-void invaders_draw_explosion(Pet *pet, int x, int y);
-void invaders_clear_field(Pet *pet);
-void invaders_erase_invader(Pet *pet, InvaderSlot *slot);
-void invaders_erase_rocket(Pet *pet);
-void invaders_erase_ship(Pet *pet);
-void invaders_explosion_done(XtPointer client_data, XtIntervalId *timer);
-void invaders_ship_explosion_done(XtPointer client_data, XtIntervalId *timer);

@@ -10,35 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../src/artwork/images/walk1.xpm"
-#include "../src/artwork/images/enlightened_walk1.xpm"
-#include "../src/artwork/images/walk2.xpm"
-#include "../src/artwork/images/enlightened_walk2.xpm"
-#include "../src/artwork/images/sleep.xpm"
-#include "../src/artwork/images/enlightened_sleep.xpm"
-#include "../src/artwork/images/sit.xpm"
-#include "../src/artwork/images/enlightened_sit.xpm"
-#include "../src/artwork/images/dead.xpm"
-#include "../src/artwork/images/icon_quit.xpm"
-#include "../src/artwork/images/icon_feed.xpm"
-#include "../src/artwork/images/icon_medicine.xpm"
-#include "../src/artwork/images/icon_play.xpm"
-#include "../src/artwork/images/icon_clean.xpm"
-#include "../src/artwork/images/think_sick.xpm"
-#include "../src/artwork/images/think_bored.xpm"
-#include "../src/artwork/images/think_hungry.xpm"
-#include "../src/artwork/images/blank.xpm"
-#include "../src/artwork/images/splash1.xpm"
-#include "../src/artwork/images/splash2.xpm"
-#include "../src/artwork/images/splash_blank.xpm"
-#include "../src/artwork/images/heaven.xpm"
-#include "../src/artwork/images/mess.xpm"
-#include "../src/artwork/images/invader.xpm"
-#include "../src/artwork/images/blank_field.xpm"
-#include "../src/artwork/images/ship.xpm"
-#include "../src/artwork/images/rocket.xpm"
-#include "../src/artwork/images/explosion.xpm"
-#include "../src/artwork/images/lives.xpm"
+#include "artwork/image_list.h"
 
 namespace artwork_test {
 
@@ -48,27 +20,10 @@ struct ImageData {
   std::size_t strings;  // entries in the array
 };
 
-#define ARTWORK_IMAGE(n) \
-  ImageData { #n, n##_xpm, std::size(n##_xpm) }
+#define ARTWORK_IMAGE(n, stage) ImageData{#n, n##_xpm, std::size(n##_xpm)},
 
 // In load order.
-inline const std::array<ImageData, 29> all_images = {
-    ARTWORK_IMAGE(walk1),        ARTWORK_IMAGE(enlightened_walk1),
-    ARTWORK_IMAGE(walk2),        ARTWORK_IMAGE(enlightened_walk2),
-    ARTWORK_IMAGE(sleep),        ARTWORK_IMAGE(enlightened_sleep),
-    ARTWORK_IMAGE(sit),          ARTWORK_IMAGE(enlightened_sit),
-    ARTWORK_IMAGE(dead),         ARTWORK_IMAGE(icon_quit),
-    ARTWORK_IMAGE(icon_feed),    ARTWORK_IMAGE(icon_medicine),
-    ARTWORK_IMAGE(icon_play),    ARTWORK_IMAGE(icon_clean),
-    ARTWORK_IMAGE(think_sick),   ARTWORK_IMAGE(think_bored),
-    ARTWORK_IMAGE(think_hungry), ARTWORK_IMAGE(blank),
-    ARTWORK_IMAGE(splash1),      ARTWORK_IMAGE(splash2),
-    ARTWORK_IMAGE(splash_blank), ARTWORK_IMAGE(heaven),
-    ARTWORK_IMAGE(mess),         ARTWORK_IMAGE(invader),
-    ARTWORK_IMAGE(blank_field),  ARTWORK_IMAGE(ship),
-    ARTWORK_IMAGE(rocket),       ARTWORK_IMAGE(explosion),
-    ARTWORK_IMAGE(lives),
-};
+inline const auto all_images = std::to_array<ImageData>({PEBBIX_IMAGES(ARTWORK_IMAGE)});
 
 #undef ARTWORK_IMAGE
 

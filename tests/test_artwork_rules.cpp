@@ -11,9 +11,9 @@
 
 #include "test_artwork_images.h"
 
-#include "../src/artwork/images/blank_square.xbm"
-#include "../src/artwork/images/bubble.xbm"
-#include "../src/artwork/images/bubble_clean.xbm"
+#include "artwork/images/blank_square.xbm"
+#include "artwork/images/bubble.xbm"
+#include "artwork/images/bubble_clean.xbm"
 
 using namespace artwork_test;
 

@@ -1,6 +1,7 @@
 // The speech-bubble canvas and the blank square, read back pixel by pixel
 // from the server.
 #include "x_support.h"
+#include "artwork/artwork_private.h"
 
 #include <X11/StringDefs.h>
 

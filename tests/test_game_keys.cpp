@@ -1,5 +1,7 @@
 // The game keys: Q, O, P and F by their PC keycodes, only while the pet plays.
 #include "test_invaders_fixture.h"
+#include "frame/frame_private.h"
+#include "invaders/invaders_private.h"
 
 using namespace pbx_test;
 using namespace invaders_test;

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "../src/invaders/player_slot.h"
+#include "invaders/player_slot.h"
+#include "artwork/artwork_private.h"
+#include "invaders/invaders_private.h"
 
 namespace invaders_test {
 

@@ -1,6 +1,8 @@
 // Whole pet ticks from start-up: what each tick draws and where, in what
 // order, its draws of rand(), its timer chain, and the window's own pixels.
 #include "x_support.h"
+#include "artwork/artwork_private.h"
+#include "pet/pet_private.h"
 
 #include <algorithm>
 #include <array>

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "../src/frame/frame_private.h"
+#include "frame/frame_private.h"
 
 using namespace pbx_test;
 

@@ -2,6 +2,7 @@
 // size in pixels, the record's start values, and the end through the window
 // manager's close request.
 #include "x_support.h"
+#include "frame/frame_private.h"
 
 #include <X11/StringDefs.h>
 #include <fcntl.h>

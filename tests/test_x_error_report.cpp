@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "../src/frame/frame_private.h"
+#include "frame/frame_private.h"
 
 using namespace pbx_test;
 

@@ -6,13 +6,16 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "pebbix.h"
+#include "artwork_private.h"
 
 #include "images/blank_square.xbm"
 #include "images/bubble.xbm"
 #include "images/bubble_clean.xbm"
 
 Pixmap blank_square_pixmap, bubble_pixmap, bubble_clean_pixmap;
+
+static_assert(bubble_width == text_canvas_width && bubble_height == text_canvas_height &&
+              bubble_clean_width == text_canvas_width && bubble_clean_height == text_canvas_height);
 
 namespace {
 
@@ -83,8 +86,8 @@ Pixmap *draw_bubble_text(Widget w, int use_given, const char *text) {
   }
 
   GC gc = drawing_gc(w);
-  XCopyArea(display, bubble_clean_pixmap, bubble_pixmap, gc, 0, 0, bubble_width, bubble_height, 0,
-            0);
+  XCopyArea(display, bubble_clean_pixmap, bubble_pixmap, gc, 0, 0, text_canvas_width,
+            text_canvas_height, 0, 0);
 
   std::string_view line;
   if (use_given)

@@ -6,37 +6,8 @@
 #include <array>
 #include <cstdio>
 
-#include "pebbix.h"
-
-#include "images/walk1.xpm"
-#include "images/enlightened_walk1.xpm"
-#include "images/walk2.xpm"
-#include "images/enlightened_walk2.xpm"
-#include "images/sleep.xpm"
-#include "images/enlightened_sleep.xpm"
-#include "images/sit.xpm"
-#include "images/enlightened_sit.xpm"
-#include "images/dead.xpm"
-#include "images/icon_quit.xpm"
-#include "images/icon_feed.xpm"
-#include "images/icon_medicine.xpm"
-#include "images/icon_play.xpm"
-#include "images/icon_clean.xpm"
-#include "images/think_sick.xpm"
-#include "images/think_bored.xpm"
-#include "images/think_hungry.xpm"
-#include "images/blank.xpm"
-#include "images/splash1.xpm"
-#include "images/splash2.xpm"
-#include "images/splash_blank.xpm"
-#include "images/heaven.xpm"
-#include "images/mess.xpm"
-#include "images/invader.xpm"
-#include "images/blank_field.xpm"
-#include "images/ship.xpm"
-#include "images/rocket.xpm"
-#include "images/explosion.xpm"
-#include "images/lives.xpm"
+#include "artwork_private.h"
+#include "image_list.h"
 
 Pixmap walk1_pixmap, enlightened_walk1_pixmap, walk2_pixmap, enlightened_walk2_pixmap;
 Pixmap sleep_pixmap, enlightened_sleep_pixmap, sit_pixmap, enlightened_sit_pixmap;
@@ -62,41 +33,12 @@ struct CatalogueEntry {
   Stage stage;
 };
 
+#define CATALOGUE_ENTRY(name, stage) {name##_xpm, &name##_pixmap, Stage::stage},
 // In load order.
-const std::array<CatalogueEntry, 29> catalogue = {{
-    {walk1_xpm, &walk1_pixmap, Stage::first_sprites},
-    {enlightened_walk1_xpm, &enlightened_walk1_pixmap, Stage::first_sprites},
-    {walk2_xpm, &walk2_pixmap, Stage::main},
-    {enlightened_walk2_xpm, &enlightened_walk2_pixmap, Stage::main},
-    {sleep_xpm, &sleep_pixmap, Stage::main},
-    {enlightened_sleep_xpm, &enlightened_sleep_pixmap, Stage::main},
-    {sit_xpm, &sit_pixmap, Stage::main},
-    {enlightened_sit_xpm, &enlightened_sit_pixmap, Stage::main},
-    {dead_xpm, &dead_pixmap, Stage::main},
-    {icon_quit_xpm, &icon_quit_pixmap, Stage::main},
-    {icon_feed_xpm, &icon_feed_pixmap, Stage::main},
-    {icon_medicine_xpm, &icon_medicine_pixmap, Stage::main},
-    {icon_play_xpm, &icon_play_pixmap, Stage::main},
-    {icon_clean_xpm, &icon_clean_pixmap, Stage::main},
-    {think_sick_xpm, &think_sick_pixmap, Stage::main},
-    {think_bored_xpm, &think_bored_pixmap, Stage::main},
-    {think_hungry_xpm, &think_hungry_pixmap, Stage::main},
-    {blank_xpm, &blank_pixmap, Stage::main},
-    {splash1_xpm, &splash1_pixmap, Stage::splash},
-    {splash2_xpm, &splash2_pixmap, Stage::splash},
-    {splash_blank_xpm, &splash_blank_pixmap, Stage::splash},
-    {heaven_xpm, &heaven_pixmap, Stage::last},
-    {mess_xpm, &mess_pixmap, Stage::last},
-    {invader_xpm, &invader_pixmap, Stage::last},
-    {blank_field_xpm, &blank_field_pixmap, Stage::last},
-    {ship_xpm, &ship_pixmap, Stage::last},
-    {rocket_xpm, &rocket_pixmap, Stage::last},
-    {explosion_xpm, &explosion_pixmap, Stage::last},
-    {lives_xpm, &lives_pixmap, Stage::last},
-}};
+const auto catalogue = std::to_array<CatalogueEntry>({PEBBIX_IMAGES(CATALOGUE_ENTRY)});
+#undef CATALOGUE_ENTRY
 
 constexpr unsigned xpm_closeness = 20000;
-constexpr int pet_sprite_size = 64;
 
 int artwork_first = 1;
 

@@ -1,6 +1,6 @@
 // Which of the nine pet pictures shows the pet on this tick, with its
 // two-picture walk cycle, and the getters of the mess and game pictures.
-#include "pebbix.h"
+#include "artwork_private.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // into the drawing area's window with the shared GC.
 #include <Xm/Xm.h>
 
-#include "pebbix.h"
+#include "frame_private.h"
 
 CopyObserver copy_observer = nullptr;
 

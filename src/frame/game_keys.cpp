@@ -2,7 +2,7 @@
 // keycodes, reach the game through the one "key_press" action.
 #include <array>
 
-#include "pebbix.h"
+#include "frame_private.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The one pet record and the two flags the artwork asks of it.
-#include "pebbix.h"
+#include "frame_private.h"
 
 Pet the_pet;
 

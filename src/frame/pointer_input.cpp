@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "pebbix.h"
+#include "frame_private.h"
 
 void input_callback(Widget, XtPointer, XtPointer call_data) {
   const auto *input = static_cast<const XmDrawingAreaCallbackStruct *>(call_data);

@@ -12,7 +12,6 @@
 #include <string_view>
 
 #include "frame_private.h"
-#include "pebbix.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "pebbix.h"
+#include "frame_private.h"
 
 namespace {
 
@@ -39,8 +39,6 @@ static_assert(sizeof translation_table - 1 == 247);
 XtActionsRec actions[] = {
     {const_cast<String>("key_press"), key_press_action},
 };
-
-constexpr unsigned long first_tick_ms = 350;
 
 // A launcher may start us with standard streams closed; the X connection
 // would then take descriptor 2 and an error report written there would break
@@ -124,6 +122,6 @@ Widget pebbix_start(int *argc, char **argv) {
   XtManageChild(drawing_area);
   XtRealizeWidget(toplevel);
 
-  pet_tick_arm(&the_pet, first_tick_ms);
+  pet_tick_arm(&the_pet, pet_tick_ms);
   return toplevel;
 }

@@ -2,7 +2,7 @@
 // same eight fields; these names say what each field means there.
 #pragma once
 
-#include "pebbix.h"
+#include "invaders_private.h"
 
 namespace player {
 

@@ -1,7 +1,7 @@
 // The invaders game's rules: its records, the start and the stop, and the game
 // tick that steps the wave, tests hits, takes lives and speeds up each wave.
 // What is drawn and steered lives in ship_rocket_display.cpp.
-#include "pebbix.h"
+#include "invaders_private.h"
 #include "player_slot.h"
 
 InvaderSlot invader_slots[11];
@@ -10,10 +10,6 @@ InvadersState invaders_state;
 namespace {
 
 constexpr int invader_slot_count = 10;
-constexpr int invader_width = 48;
-constexpr int invader_height = 44;
-constexpr int rocket_width = 10;
-constexpr int rocket_height = 20;
 
 constexpr int first_wave = 5;
 constexpr int first_period_ms = 60;
@@ -31,13 +27,11 @@ constexpr int fatal_drops = 4;  // the fourth drop reaches the ship's row
 constexpr int ship_start_x = 50;
 constexpr int ship_row_y = 170;
 constexpr int rocket_start_x = 65;
-constexpr int rocket_start_y = 150;
 
 constexpr int explosion_offset = 10;  // from the invader's corner to its explosion's
 constexpr int points_per_hit = 150;
 constexpr int bonus_score = 50000;  // a score above it earns an age point
 constexpr unsigned long explosion_ms = 400;
-constexpr unsigned long pet_tick_ms = 350;
 
 // The one pending game tick. Removing it at the start and the stop keeps a
 // quick Q or a quick replay from leaving two chains that tick twice as often.

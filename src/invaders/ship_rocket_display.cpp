@@ -3,7 +3,7 @@
 // explosion ends, the life marks and the score.
 #include <cstdio>
 
-#include "pebbix.h"
+#include "invaders_private.h"
 #include "player_slot.h"
 
 namespace {
@@ -16,21 +16,20 @@ struct Picture {
 };
 
 // Every eraser copies only as much of the blank picture as it erases.
-constexpr Picture invader_picture = {get_invader_pixmap, 48, 44};
+constexpr Picture invader_picture = {get_invader_pixmap, invader_width, invader_height};
 constexpr Picture ship_picture = {get_ship_pixmap, 48, 44};
-constexpr Picture rocket_picture = {get_rocket_pixmap, 10, 20};
+constexpr Picture rocket_picture = {get_rocket_pixmap, rocket_width, rocket_height};
 constexpr Picture explosion_picture = {get_explosion_pixmap, 30, 30};
 constexpr Picture lives_picture = {get_lives_pixmap, 100, 15};
 constexpr Picture blank_field = {get_blank_field_pixmap, 200, 300};
 constexpr Picture invader_eraser = {get_blank_pixmap, 50, 50};
-constexpr Picture rocket_eraser = {get_blank_pixmap, 10, 20};
+constexpr Picture rocket_eraser = {get_blank_pixmap, rocket_width, rocket_height};
 constexpr Picture ship_eraser = {get_blank_pixmap, 48, 44};
 constexpr Picture explosion_eraser = {get_blank_pixmap, 30, 30};
 
 constexpr int ship_min_x = 2;
 constexpr int ship_max_x = 115;
 constexpr int rocket_offset_x = 15;  // from the ship's left edge
-constexpr int rocket_launch_y = 150;
 constexpr int rocket_rise = 3;
 constexpr int rocket_gone_y = -20;  // at or above it the rocket has left the window
 
@@ -81,7 +80,7 @@ void invaders_rocket_rise() { player::rocket_y() -= rocket_rise; }
 void invaders_reload_rocket() {
   invaders_state.fired = 0;
   player::rocket_x() = player::ship_x() + rocket_offset_x;
-  player::rocket_y() = rocket_launch_y;
+  player::rocket_y() = rocket_start_y;
 }
 
 void invaders_draw_lives(Pet *pet) {

@@ -2,7 +2,7 @@
 // hit-tested on every button-1 press, each with its one action on the pet.
 #include <array>
 
-#include "pebbix.h"
+#include "pet_private.h"
 
 namespace {
 

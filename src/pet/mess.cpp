@@ -2,7 +2,7 @@
 // costs the pet health while the pet stays near it, until the clean icon.
 #include <cstdlib>
 
-#include "pebbix.h"
+#include "pet_private.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "pebbix.h"
+#include "pet_private.h"
 
 int move_dir = DIR_UP;
 
@@ -77,6 +77,8 @@ int pet_avoid_edges(Pet *pet, int width, int height) {
 
 void pet_move(Pet **pet_ref) {
   Pet *pet = *pet_ref;
+  // The roll comes first on every step, even for a pet about to die: the
+  // order of the draws is the game's rule, and the tests count on it.
   const int roll = std::rand() % 8;
 
   Dimension width = 0, height = 0;

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "pebbix.h"
+#include "pet_private.h"
 
 namespace {
 
@@ -19,14 +19,13 @@ struct Need {
 constexpr std::array<Need, 3> needs = {{
     {&Pet::health, &think_sick_pixmap, nullptr},
     {&Pet::hunger, &think_hungry_pixmap, nullptr},
-    // Nothing lowers play, so this cloud never shows as the game stands.
+    // Nothing lowers play, so this cloud never shows: that is the game's rule
+    // (only hunger and health decay), and the tests count on it.
     {&Pet::play, &think_bored_pixmap, "draw bored message\n"},
 }};
 
 constexpr int low_need = 49;  // this or less is low
 constexpr int thought_size = 50;
-constexpr int bubble_width = 128;
-constexpr int bubble_height = 32;
 constexpr int bubble_offset = 32;  // up and left of the pet
 
 constexpr int speech_period = 100;
@@ -95,13 +94,14 @@ void pet_speech_bubble(Pet *pet) {
       speech_x = pet->x - bubble_offset;
       speech_y = pet->y - bubble_offset;
       Pixmap *canvas = random_saying_bubble(w);
-      copy_to_window(w, gc, *canvas, 0, 0, bubble_width, bubble_height, speech_x, speech_y);
+      copy_to_window(w, gc, *canvas, 0, 0, text_canvas_width, text_canvas_height, speech_x,
+                     speech_y);
     }
   } else if (speech_tick % speech_period == speech_clear_at) {
     // The 32 x 32 square copied 128 x 32 clears it all: the server paints
     // the part beyond the source in the window's background.
-    copy_to_window(w, gc, *get_blank_square(w), 0, 0, bubble_width, bubble_height, speech_x,
-                   speech_y);
+    copy_to_window(w, gc, *get_blank_square(w), 0, 0, text_canvas_width, text_canvas_height,
+                   speech_x, speech_y);
     pet_age(&pet);
   }
   ++speech_tick;

@@ -1,13 +1,12 @@
 // The pet's clock: one Xt timer that runs a step of everything the pet does,
 // in a fixed order, and re-arms itself (every 100 ms while the splash plays).
-#include "pebbix.h"
+#include "pet_private.h"
 
 int splash_done = 0;
 int death_started = 0;
 
 namespace {
 
-constexpr unsigned long tick_ms = 350;
 constexpr unsigned long splash_tick_ms = 100;
 
 XtIntervalId pending_tick = 0;
@@ -44,7 +43,7 @@ void pet_tick(XtPointer client_data, XtIntervalId *timer) {
       death_started = 1;
     }
     pet_mess_step(&pet);
-    copy_to_window(w, gc, *sprite, 0, 0, 64, 64, pet->x, pet->y);
+    copy_to_window(w, gc, *sprite, 0, 0, pet_sprite_size, pet_sprite_size, pet->x, pet->y);
     if (pet_check_mood(pet) == 1 && pet->state == QUIBBO_STOPPED) pet_speech_bubble(pet);
   } else {
     splash_done = splash_step(w, gc);
@@ -53,5 +52,5 @@ void pet_tick(XtPointer client_data, XtIntervalId *timer) {
   icon_bar_draw(w, gc);
   pet_decay_needs(&pet);
 
-  pet_tick_arm(pet, splash_done == 1 ? tick_ms : splash_tick_ms);
+  pet_tick_arm(pet, splash_done == 1 ? pet_tick_ms : splash_tick_ms);
 }

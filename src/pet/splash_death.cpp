@@ -3,7 +3,7 @@
 #include <array>
 #include <climits>
 
-#include "pebbix.h"
+#include "pet_private.h"
 
 namespace {
 
@@ -46,8 +46,6 @@ const SplashRule &splash_rule(int frame) {
 
 constexpr char death_caption[] = "JAH take my soul";
 constexpr unsigned heaven_size = 100;
-constexpr unsigned caption_width = 128;
-constexpr unsigned caption_height = 32;
 constexpr int caption_above_pet = 20;
 
 // 20 to 11 slide the figure in, 10 to 1 show the caption, 0 wipes both.
@@ -65,7 +63,8 @@ void draw_caption(Pet *pet, GC gc) {
   death_text_x = 0;
   death_text_y = pet->y - caption_above_pet;
   Pixmap *canvas = draw_bubble_text(w, 1, death_caption);
-  copy_to_window(w, gc, *canvas, 0, 0, caption_width, caption_height, death_text_x, death_text_y);
+  copy_to_window(w, gc, *canvas, 0, 0, text_canvas_width, text_canvas_height, death_text_x,
+                 death_text_y);
 }
 
 // The heaven picture is transparent from (74, 74) on, so this copy clears
@@ -74,8 +73,8 @@ void draw_caption(Pet *pet, GC gc) {
 void draw_final_wipe(Pet *pet, GC gc) {
   Widget w = pet->drawing_area;
   copy_to_window(w, gc, heaven_pixmap, 64, 64, heaven_size, heaven_size, -10, -10);
-  copy_to_window(w, gc, *get_blank_square(w), 0, 0, caption_width, caption_height, death_text_x,
-                 death_text_y);
+  copy_to_window(w, gc, *get_blank_square(w), 0, 0, text_canvas_width, text_canvas_height,
+                 death_text_x, death_text_y);
 }
 
 struct DeathPhase {

@@ -25,6 +25,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "artwork/artwork_private.h"
+#include "frame/frame_private.h"
+
 namespace pbx_test {
 
 namespace {

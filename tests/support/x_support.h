@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "pebbix.h"
+#include "frame/frame_private.h"
 
 namespace pbx_test {
 
