@@ -1,9 +1,8 @@
-// Every built-in picture loads through Xpm on a real server, in true colour
-// and on an 8-bit colormap, with its None pixels in the chosen background
-// and its other pixels in (or close to) their own colours.
+// Every built-in picture as the game's own loading pass leaves it on a real
+// server, in true colour and on an 8-bit colormap, fresh or already full: a
+// pixmap of the image's size, its None pixels in the drawing area's
+// background and its other pixels in (or close to) their own colours.
 #include "x_support.h"
-
-#include <X11/xpm.h>
 
 #include <cstdlib>
 #include <map>
@@ -14,12 +13,19 @@ using namespace artwork_test;
 
 namespace {
 
+// How far a colour may stray once the 8-bit colormap is full.
 constexpr unsigned closeness = 20000;
+
+// A background that no picture needs, so a None pixel cannot pass by luck.
+constexpr char background_resource[] = "*drawing_a.background: #5A1F8C";
+constexpr unsigned short background_rgb[3] = {0x5A5A, 0x1F1F, 0x8C8C};
 
 struct Screen {
   const char *name;
   const char *geometry;
-  bool exact;  // every colour can be allocated as asked
+  int depth;
+  bool exact;          // every colour can be allocated as asked
+  bool full_colormap;  // another client holds every free cell before the loading
 };
 
 void PrintTo(const Screen &s, std::ostream *os) { *os << s.name; }
@@ -30,30 +36,86 @@ unsigned channel(const std::string &value, int k) {
   return std::stoul(value.substr(1 + 2 * k, 2), nullptr, 16) * 257;
 }
 
-TEST_P(PictureLoading, EveryImageLoadsWithNoneAsTheBackground) {
-  pbx_test::Xvfb server({}, GetParam().geometry);
-  Display *d = XOpenDisplay(server.display_name().c_str());
-  ASSERT_NE(d, nullptr);
-  Window root = DefaultRootWindow(d);
+// Another client that takes every free cell of the default colormap, and
+// holds them until its connection closes: a colour cube of three levels a
+// channel shared, the rest private and black. A picture's colour can then
+// only be a near one, at most half a level (16384) away in each channel, and
+// the loader's closeness decides whether it may take it.
+Display *take_free_cells(const std::string &display_name) {
+  Display *d = XOpenDisplay(display_name.c_str());
+  if (!d) return nullptr;
   Colormap colormap = DefaultColormap(d, DefaultScreen(d));
+  constexpr unsigned short levels[] = {0, 0x7FFF, 0xFFFF};
+  for (unsigned short r : levels)
+    for (unsigned short g : levels)
+      for (unsigned short b : levels) {
+        XColor c{};
+        c.red = r;
+        c.green = g;
+        c.blue = b;
+        XAllocColor(d, colormap, &c);
+      }
+  unsigned long pixel;
+  while (XAllocColorCells(d, colormap, False, nullptr, 0, &pixel, 1)) {
+    XColor c{};
+    c.pixel = pixel;
+    c.flags = DoRed | DoGreen | DoBlue;
+    XStoreColor(d, colormap, &c);
+  }
+  XSync(d, False);
+  return d;
+}
 
-  // A background that no picture needs, so a None pixel cannot pass by luck.
-  XColor wanted{};
-  wanted.red = 0x5A5A;
-  wanted.green = 0x1F1F;
-  wanted.blue = 0x8C8C;
-  ASSERT_TRUE(XAllocColor(d, colormap, &wanted));
-  const unsigned long background = wanted.pixel;
+bool has_free_cell(Display *d) {
+  unsigned long pixel;
+  return XAllocColorCells(d, DefaultColormap(d, DefaultScreen(d)), False, nullptr, 0, &pixel, 1);
+}
 
-  XpmColorSymbol none_symbol{};
-  none_symbol.name = nullptr;
-  none_symbol.value = const_cast<char *>("none");
-  none_symbol.pixel = background;
-  XpmAttributes attributes{};
-  attributes.valuemask = XpmColorSymbols | XpmCloseness;
-  attributes.closeness = closeness;
-  attributes.colorsymbols = &none_symbol;
-  attributes.numsymbols = 1;
+// The pixmap the loading pass fills for each image.
+struct Loaded {
+  const char *name;
+  const Pixmap *pixmap;
+};
+
+#define LOADED(n) \
+  Loaded { #n, &n##_pixmap }
+
+const Loaded loaded[] = {
+    LOADED(walk1),        LOADED(enlightened_walk1),
+    LOADED(walk2),        LOADED(enlightened_walk2),
+    LOADED(sleep),        LOADED(enlightened_sleep),
+    LOADED(sit),          LOADED(enlightened_sit),
+    LOADED(dead),         LOADED(icon_quit),
+    LOADED(icon_feed),    LOADED(icon_medicine),
+    LOADED(icon_play),    LOADED(icon_clean),
+    LOADED(think_sick),   LOADED(think_bored),
+    LOADED(think_hungry), LOADED(blank),
+    LOADED(splash1),      LOADED(splash2),
+    LOADED(splash_blank), LOADED(heaven),
+    LOADED(mess),         LOADED(invader),
+    LOADED(blank_field),  LOADED(ship),
+    LOADED(rocket),       LOADED(explosion),
+    LOADED(lives),
+};
+
+#undef LOADED
+
+const Pixmap *pixmap_of(const char *name) {
+  for (const Loaded &l : loaded)
+    if (std::string_view(l.name) == name) return l.pixmap;
+  return nullptr;
+}
+
+TEST_P(PictureLoading, EveryImageLoadsWithNoneAsTheBackground) {
+  // With the splash on, the pass loads every image.
+  pbx_test::start_in_process({"-xrm", background_resource}, GetParam().geometry);
+  pet_tick_cancel();
+  ASSERT_EQ(the_pet.splash, 1);
+  Display *d = XtDisplay(the_pet.drawing_area);
+  Colormap colormap = DefaultColormap(d, DefaultScreen(d));
+  // The game starts once a process, so a later case would find the first
+  // case's screen: ctest runs each case alone.
+  ASSERT_EQ(DefaultDepth(d, DefaultScreen(d)), GetParam().depth) << "one screen a process";
 
   std::map<unsigned long, XColor> shown;  // pixel value -> its colour
   auto colour_of = [&](unsigned long pixel) {
@@ -65,22 +127,47 @@ TEST_P(PictureLoading, EveryImageLoadsWithNoneAsTheBackground) {
     return shown[pixel] = c;
   };
 
+  const unsigned long background = pbx_test::background_pixel();
+  const XColor background_shown = colour_of(background);
+  const unsigned short have_background[3] = {background_shown.red, background_shown.green,
+                                             background_shown.blue};
+  for (int k = 0; k < 3; ++k)
+    ASSERT_LE(std::abs(have_background[k] - background_rgb[k]), 256)
+        << "the drawing area did not take the test's background";
+
+  Display *other_client = nullptr;
+  if (GetParam().full_colormap) {
+    other_client = take_free_cells(pbx_test::in_process_display());
+    ASSERT_NE(other_client, nullptr);
+    ASSERT_FALSE(has_free_cell(other_client));
+  }
+  load_artwork(the_pet.drawing_area, the_pet.splash);
+  pbx_test::process_pending();
+
   for (const ImageData &image : all_images) {
     SCOPED_TRACE(image.name);
     const Xpm xpm = read_xpm(image);
     ASSERT_TRUE(xpm.error.empty()) << xpm.error;
-    Pixmap pixmap = 0;
-    int result = XpmCreatePixmapFromData(d, root, const_cast<char **>(image.data), &pixmap, nullptr,
-                                         &attributes);
-    ASSERT_EQ(result, XpmSuccess) << image.name << ": " << XpmGetErrorString(result);
-    ASSERT_NE(pixmap, 0u);
+    const Pixmap *loaded_pixmap = pixmap_of(image.name);
+    ASSERT_NE(loaded_pixmap, nullptr) << image.name << " has no pixmap in this test's table";
+    const Pixmap pixmap = *loaded_pixmap;
+    ASSERT_NE(pixmap, 0u) << image.name << " was not loaded";
 
-    XImage *shot = XGetImage(d, pixmap, 0, 0, xpm.width, xpm.height, AllPlanes, ZPixmap);
-    ASSERT_NE(shot, nullptr);
+    Window root;
+    int gx, gy;
+    unsigned width = 0, height = 0, border, depth = 0;
+    ASSERT_TRUE(XGetGeometry(d, pixmap, &root, &gx, &gy, &width, &height, &border, &depth));
+    ASSERT_EQ(static_cast<int>(width), xpm.width);
+    ASSERT_EQ(static_cast<int>(height), xpm.height);
+    EXPECT_EQ(static_cast<int>(depth), GetParam().depth);
+
+    const std::vector<unsigned long> shot =
+        pbx_test::read_pixels(pixmap, 0, 0, xpm.width, xpm.height);
+    ASSERT_EQ(shot.size(), static_cast<std::size_t>(xpm.width * xpm.height));
     int wrong_none = 0, wrong_colour = 0;
     for (int y = 0; y < xpm.height; ++y)
       for (int x = 0; x < xpm.width; ++x) {
-        unsigned long pixel = XGetPixel(shot, x, y);
+        unsigned long pixel = shot[static_cast<std::size_t>(y * xpm.width + x)];
         if (xpm.is_none(x, y)) {
           if (pixel != background && wrong_none++ == 0)
             ADD_FAILURE() << image.name << ": None pixel at " << x << "," << y
@@ -99,17 +186,15 @@ TEST_P(PictureLoading, EveryImageLoadsWithNoneAsTheBackground) {
                           << ", shows " << std::hex << got.red << " " << got.green << " "
                           << got.blue;
       }
-    XDestroyImage(shot);
-    XFreePixmap(d, pixmap);
   }
-  XCloseDisplay(d);
+  if (other_client) XCloseDisplay(other_client);
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, PictureLoading,
-                         testing::Values(Screen{"TrueColour24", "640x480x24", true},
-                                         Screen{"PseudoColour8", "640x480x8", false}),
-                         [](const testing::TestParamInfo<Screen> &info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Depths, PictureLoading,
+    testing::Values(Screen{"TrueColour24", "640x480x24", 24, true, false},
+                    Screen{"PseudoColour8", "640x480x8", 8, false, false},
+                    Screen{"PseudoColour8FullColormap", "640x480x8", 8, false, true}),
+    [](const testing::TestParamInfo<Screen> &info) { return std::string(info.param.name); });
 
 }  // namespace
