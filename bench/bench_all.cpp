@@ -144,20 +144,8 @@ void whole_program_figures() {
   XDestroyImage(first);
   // The pet starts at (80, 100) and moves a pixel a tick.
   double first_pet_ms = -1;
-  while (ms_since(start) < 20000 && first_pet_ms < 0) {
-    XImage *area = game.grab(70, 90, 80, 84);
-    if (!area) {
-      sleep_ms(2);
-      continue;
-    }
-    for (int y = 0; y < area->height && first_pet_ms < 0; ++y)
-      for (int x = 0; x < area->width; ++x)
-        if (XGetPixel(area, x, y) != background) {
-          first_pet_ms = ms_since(start);
-          break;
-        }
-    XDestroyImage(area);
-  }
+  while (ms_since(start) < 20000 && first_pet_ms < 0)
+    if (game.pixels_unlike(background, 70, 90, 80, 84) > 0) first_pet_ms = ms_since(start);
   std::printf(
       "start to first drawn pet with -nosplash: %.0f ms (window mapped after %.0f ms,"
       " first tick due 350 ms after that)\n",

@@ -22,8 +22,6 @@ using namespace pbx_test;
 
 namespace {
 
-constexpr int bar_y = 210, quit_x = 10, play_x = 107;
-constexpr unsigned key_q = 24;
 constexpr char closing_line[] = "\n\\[Pebbix\\] : Enlightenment Points so far : -?[0-9]+\n\n$";
 constexpr char x_error_header[] = "*** X error occurred ***";
 
@@ -82,13 +80,13 @@ TEST_P(BadEnvironmentTest, KeepsRunningAndQuitsWithTheClosingLine) {
                     .working_dir = working_dir});
   ASSERT_NE(game.wait_for_window(20000), 0u);
   sleep_ms(1500);  // a few pet ticks: the pet and the icon bar drawn
-  game.click(play_x, bar_y);
+  game.click(play_icon);
   sleep_ms(1500);  // the mini-game renders its score on the bubble canvas
   game.key(key_q);
   sleep_ms(1000);
   ASSERT_TRUE(game.running()) << game.err();
 
-  game.click(quit_x, bar_y);
+  game.click(quit_icon);
   ASSERT_EQ(game.wait_exit(20000), 0) << game.err();
   std::string out = game.out();
   EXPECT_TRUE(std::regex_search(out, std::regex(closing_line))) << out;
@@ -214,11 +212,11 @@ TEST_P(HostileSurroundingsTest, PlaysQuitsAndWritesOnlyARegularFile) {
                       .close_stderr = c.close_stderr});
     ASSERT_NE(game.wait_for_window(20000), 0u) << "no window: the game hangs at start-up";
     sleep_ms(1500);
-    game.click(play_x, bar_y);
+    game.click(play_icon);
     sleep_ms(3000);  // enough error reports to fill a buffer of standard output
     game.key(key_q);
     sleep_ms(1000);
-    game.click(quit_x, bar_y);
+    game.click(quit_icon);
     ASSERT_EQ(game.wait_exit(20000), 0) << game.err();
     if (c.close_stdout) {
       EXPECT_EQ(game.out(), "");

@@ -28,13 +28,12 @@ constexpr ScreenCase screens[] = {{8, 75}, {8, 100}, {16, 75}, {16, 100}, {24, 7
 constexpr char x_error_header[] = "*** X error occurred ***";
 
 // The icon frame: light along the top, dark along the bottom (the artwork's
-// "#E5E0E0" and "#847B7B"); five icons of 30 pixels from (2, 195). At 75 dpi
-// the window is 150 wide and cuts off the right edge of the last icon.
+// "#E5E0E0" and "#847B7B"). At 75 dpi the window is 150 wide and cuts off
+// the right edge of the last icon.
 struct Rgb {
   int r, g, b;
 };
 constexpr Rgb frame_light = {0xE5, 0xE0, 0xE0}, frame_dark = {0x84, 0x7B, 0x7B};
-constexpr int bar_x = 2, bar_y = 195, icon_size = 30;
 
 // How far a shown colour may lie from the wanted one, in 8-bit steps: exact
 // on 24 bits, the 5-6-5 rounding on 16, the loader's closeness on 8.
@@ -64,16 +63,6 @@ unsigned long background_of(GameProcess &game) {
       ->first;
 }
 
-int pixels_unlike(GameProcess &game, unsigned long background, int x, int y, int w, int h) {
-  XImage *image = game.grab(x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
-  if (!image) return 0;
-  int n = 0;
-  for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) n += XGetPixel(image, i, j) != background;
-  XDestroyImage(image);
-  return n;
-}
-
 std::string screen_name(const ScreenCase &c) { return "1024x768x" + std::to_string(c.depth); }
 
 class DisplayTest : public testing::TestWithParam<ScreenCase> {};
@@ -100,9 +89,9 @@ TEST_P(DisplayTest, DrawsThePetAndTheIconBarWithoutErrors) {
   // at (80, 100) and moves a pixel a tick.
   auto bar_drawn = [&] {
     for (int i = 0; i < 5; ++i) {
-      int x = bar_x + icon_size * i;
-      unsigned long light = game.pixel(x, bar_y);
-      unsigned long dark = game.pixel(x + icon_size / 2, bar_y + icon_size - 1);
+      int x = icon_bar_x + icon_size * i;
+      unsigned long light = game.pixel(x, icon_bar_y);
+      unsigned long dark = game.pixel(x + icon_size / 2, icon_bar_y + icon_size - 1);
       if (light == background || dark == background || light == dark ||
           !near(colour_of(d, light), frame_light, tolerance(c.depth)) ||
           !near(colour_of(d, dark), frame_dark, tolerance(c.depth)))
@@ -110,7 +99,7 @@ TEST_P(DisplayTest, DrawsThePetAndTheIconBarWithoutErrors) {
     }
     return true;
   };
-  auto pet_pixels = [&] { return pixels_unlike(game, background, 72, 92, a.width - 72, 80); };
+  auto pet_pixels = [&] { return game.pixels_unlike(background, 72, 92, a.width - 72, 80); };
   bool drawn = false;
   for (int waited = 0; waited < 20000 && !drawn; waited += 100) {
     drawn = bar_drawn() && pet_pixels() > 200;
@@ -118,10 +107,10 @@ TEST_P(DisplayTest, DrawsThePetAndTheIconBarWithoutErrors) {
   }
   EXPECT_TRUE(drawn) << "icon bar drawn: " << bar_drawn() << ", pet pixels: " << pet_pixels();
   for (int i = 0; i < 5; ++i)
-    EXPECT_GT(
-        pixels_unlike(game, background, bar_x + icon_size * i + 2, bar_y + 2,
-                      std::min(icon_size - 4, a.width - bar_x - icon_size * i - 2), icon_size - 4),
-        20)
+    EXPECT_GT(game.pixels_unlike(background, icon_bar_x + icon_size * i + 2, icon_bar_y + 2,
+                                 std::min(icon_size - 4, a.width - icon_bar_x - icon_size * i - 2),
+                                 icon_size - 4),
+              20)
         << "icon " << i << " shows only its frame";
 
   sleep_ms(1500);  // more ticks, more pictures
@@ -143,7 +132,7 @@ TEST_P(DisplayTest, LoadsAndPlaysTheSplashWithoutErrors) {
   // window holds).
   int seen = 0;
   for (int waited = 0; waited < 20000 && seen < 2000; waited += 50) {
-    seen = pixels_unlike(game, background, 0, 0, std::min(180, 2 * c.dpi - 2), 180);
+    seen = game.pixels_unlike(background, 0, 0, std::min(180, 2 * c.dpi - 2), 180);
     if (seen < 2000) sleep_ms(50);
   }
   EXPECT_GE(seen, 2000) << "no splash picture was drawn";

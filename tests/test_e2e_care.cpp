@@ -16,27 +16,12 @@ constexpr char closing_line_0[] = "\n[Pebbix] : Enlightenment Points so far : 0\
 bool wait_for_icon_bar(GameProcess &game, int timeout_ms = 10000) {
   const unsigned long background = game.pixel(0, 0);
   for (int waited = 0; waited < timeout_ms; waited += 50) {
-    XImage *image = game.grab(2, 195, 140, 25);  // within the window at 75 dpi
-    bool drawn = false;
-    for (int y = 0; image && y < 25 && !drawn; ++y)
-      for (int x = 0; x < 140 && !drawn; ++x) drawn = XGetPixel(image, x, y) != background;
-    if (image) XDestroyImage(image);
-    if (drawn) return true;
+    if (game.pixels_unlike(background, icon_bar_x, icon_bar_y, 140, 25) > 0)  // fits at 75 dpi
+      return true;
     sleep_ms(50);
   }
   return false;
 }
-
-struct Click {
-  int x, y;
-};
-constexpr Click feed = {40, 210};
-constexpr Click medicine = {70, 210};
-constexpr Click play = {100, 210};
-constexpr Click clean = {130, 210};
-constexpr Click quit = {10, 210};
-
-void click(GameProcess &game, Click c) { game.click(c.x, c.y); }
 
 }  // namespace
 
@@ -48,8 +33,10 @@ TEST(EndToEndCare, FeedMedicineAndQuitSaveTheExactBytesAndARestartReadsThemBack)
         {.args = {"-nosplash"}, .display = server.display_name(), .home = home.path()});
     ASSERT_NE(game.wait_for_window(), 0u);
     ASSERT_TRUE(wait_for_icon_bar(game));
-    for (Click c : {feed, feed, medicine, clean, Click{1, 210}, Click{100, 194}}) click(game, c);
-    click(game, quit);
+    for (Point p :
+         {feed_icon, feed_icon, medicine_icon, clean_icon, Point{1, 210}, Point{100, 194}})
+      game.click(p);
+    game.click(quit_icon);
     EXPECT_EQ(game.wait_exit(), 0);
     EXPECT_EQ(game.out(), closing_line_0);
   }
@@ -60,10 +47,10 @@ TEST(EndToEndCare, FeedMedicineAndQuitSaveTheExactBytesAndARestartReadsThemBack)
         {.args = {"-nosplash"}, .display = server.display_name(), .home = home.path()});
     ASSERT_NE(game.wait_for_window(), 0u);
     ASSERT_TRUE(wait_for_icon_bar(game));
-    click(game, feed);
-    click(game, medicine);
-    click(game, Click{61, 223});  // feed's bottom right corner
-    click(game, Click{2, 195});   // quit's top-left corner
+    game.click(feed_icon);
+    game.click(medicine_icon);
+    game.click(61, 223);  // feed's bottom right corner
+    game.click(2, 195);   // quit's top-left corner
     EXPECT_EQ(game.wait_exit(), 0);
     EXPECT_EQ(game.out(), closing_line_0);
   }
@@ -79,10 +66,10 @@ TEST(EndToEndCare, LimitsOfFeedAndMedicineHoldInTheSavedValues) {
   ASSERT_TRUE(wait_for_icon_bar(game));
   // 85 -> 95, then above 89: no more. 88 -> 93, then no more.
   for (int i = 0; i < 3; ++i) {
-    click(game, feed);
-    click(game, medicine);
+    game.click(feed_icon);
+    game.click(medicine_icon);
   }
-  click(game, quit);
+  game.click(quit_icon);
   EXPECT_EQ(game.wait_exit(), 0);
   EXPECT_EQ(game.out(), "\n[Pebbix] : Enlightenment Points so far : 3\n\n");
   EXPECT_EQ(read_file(home.file(".quibbo")), "3#95#93###########");
@@ -94,10 +81,10 @@ TEST(EndToEndCare, ClicksWhileThePetPlaysDoNothing) {
   GameProcess game({.args = {"-nosplash"}, .display = server.display_name(), .home = home.path()});
   ASSERT_NE(game.wait_for_window(), 0u);
   ASSERT_TRUE(wait_for_icon_bar(game));
-  click(game, play);
+  game.click(play_icon);
   sleep_ms(300);
-  for (Click c : {feed, medicine, play, clean, quit, quit}) {
-    click(game, c);
+  for (Point p : {feed_icon, medicine_icon, play_icon, clean_icon, quit_icon, quit_icon}) {
+    game.click(p);
     sleep_ms(100);
   }
   sleep_ms(1000);
@@ -115,8 +102,8 @@ TEST(EndToEndCare, ClickDuringTheSplashAnswers) {
   ASSERT_NE(game.wait_for_window(), 0u);
   ASSERT_TRUE(wait_for_icon_bar(game));
   // The splash lasts four seconds after the first tick; these come well within.
-  click(game, feed);
-  click(game, quit);
+  game.click(feed_icon);
+  game.click(quit_icon);
   EXPECT_EQ(game.wait_exit(), 0);
   EXPECT_EQ(read_file(home.file(".quibbo")), "0#15#40###########");
 }
@@ -131,14 +118,7 @@ TEST(EndToEndCare, PetSavedDeadGetsItsDeathSequenceOnTheFirstTick) {
   ASSERT_NE(game.wait_for_window(), 0u);
   // The figure never reaches the window's first ten columns.
   const unsigned long background = game.pixel(0, 0);
-  auto figure_shows = [&] {
-    XImage *image = game.grab(10, 12, 53, 72);
-    bool shows = false;
-    for (int y = 0; image && y < 72 && !shows; ++y)
-      for (int x = 0; x < 53 && !shows; ++x) shows = XGetPixel(image, x, y) != background;
-    if (image) XDestroyImage(image);
-    return shows;
-  };
+  auto figure_shows = [&] { return game.pixels_unlike(background, 10, 12, 53, 72) > 0; };
   bool shown = false;
   for (int waited = 0; waited < 10000 && !shown; waited += 20) {
     shown = figure_shows();

@@ -15,8 +15,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr unsigned key_q = 24, key_o = 32, key_p = 33, key_f = 41;
-
 // One grab of the game's window, read against its background colour.
 struct Shot {
   XImage *image = nullptr;
@@ -71,10 +69,8 @@ bool wait_until(Condition condition, int timeout_ms = 10000) {
   return false;
 }
 
-// Places on screen: the play icon; a stretch of the icon bar that the game
-// leaves blank (between the life marks and the score); the ship's row.
-constexpr int play_icon_x = 105, play_icon_y = 210;
-constexpr int quit_icon_x = 15, quit_icon_y = 210;
+// Places on screen: a stretch of the icon bar that the game leaves blank
+// (between the life marks and the score); the ship's row.
 bool icon_bar_shown(const Shot &s) { return s.drawn(40, 215, 60, 9); }
 bool ship_shown(const Shot &s) { return s.drawn(0, 170, 149, 44); }
 bool playing(const Shot &s) { return !icon_bar_shown(s) && ship_shown(s); }
@@ -94,7 +90,7 @@ class E2eInvaders : public ::testing::Test {
   }
   Shot shot() { return Shot(*game, background); }
   bool click_play() {
-    game->click(play_icon_x, play_icon_y);
+    game->click(play_icon);
     return wait_until([&] { return playing(shot()); }, 5000);
   }
 
@@ -151,7 +147,7 @@ TEST_F(E2eInvaders, TimeSpentPlayingLeavesThePetsNeedsAsTheyWere) {
     game->key(key_q);
   }
   ASSERT_TRUE(wait_until([&] { return icon_bar_shown(shot()); }));
-  game->click(quit_icon_x, quit_icon_y);
+  game->click(quit_icon);
   EXPECT_EQ(game->wait_exit(), 0);
   std::string saved = read_file(home.file(".quibbo"));
   int age = -1, hunger = -1, health = -1;
@@ -164,9 +160,9 @@ TEST_F(E2eInvaders, TimeSpentPlayingLeavesThePetsNeedsAsTheyWere) {
 TEST_F(E2eInvaders, AQuickPlayQPlayLeavesOneGameTickRunning) {
   start({.args = {"-nosplash"}});
   // Play, Q and play again within one game period.
-  game->click(play_icon_x, play_icon_y);
+  game->click(play_icon);
   game->key(key_q);
-  game->click(play_icon_x, play_icon_y);
+  game->click(play_icon);
   ASSERT_TRUE(wait_until([&] { return playing(shot()); }));
 
   // The rocket rises 3 pixels a tick: its climb over a measured span counts

@@ -153,12 +153,13 @@ bool shows_icon_bar(const Shot &s, int width) {
                           icon_play_pixmap, icon_clean_pixmap};
   bool same = true;
   for (int i = 0; i < 5 && same; ++i) {
-    XImage *icon = XGetImage(d, icons[i], 0, 0, 30, 30, AllPlanes, ZPixmap);
+    XImage *icon = XGetImage(d, icons[i], 0, 0, icon_size, icon_size, AllPlanes, ZPixmap);
     same = icon != nullptr;
-    for (int y = 0; same && y < 30; ++y)
-      for (int x = 0; same && x < 30 && 2 + 30 * i + x < width; ++x)  // the window clips
+    const int left = icon_bar_x + icon_size * i;
+    for (int y = 0; same && y < icon_size; ++y)
+      for (int x = 0; same && x < icon_size && left + x < width; ++x)  // the window clips
         same = (XGetPixel(icon, x, y) & 0xFFFFFF) ==
-               s[static_cast<std::size_t>((195 + y) * width + 2 + 30 * i + x)];
+               s[static_cast<std::size_t>((icon_bar_y + y) * width + left + x)];
     if (icon) XDestroyImage(icon);
   }
   return same;

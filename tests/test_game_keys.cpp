@@ -24,12 +24,12 @@ struct KeyCase {
 
 TEST_F(GameKeys, EachKeycodeCallsItsOperationWhileThePetPlays) {
   constexpr KeyCase cases[] = {
-      {32, 49, 0, QUIBBO_PLAY},     // O: left
-      {33, 51, 0, QUIBBO_PLAY},     // P: right
-      {41, 50, 1, QUIBBO_PLAY},     // F: fire
-      {24, 50, 0, QUIBBO_STOPPED},  // Q: back to the pet
-      {31, 50, 0, QUIBBO_PLAY},     // i and other keys do nothing
-      {40, 50, 0, QUIBBO_PLAY},    {58, 50, 0, QUIBBO_PLAY}, {0, 50, 0, QUIBBO_PLAY},
+      {key_o, 49, 0, QUIBBO_PLAY},     // left
+      {key_p, 51, 0, QUIBBO_PLAY},     // right
+      {key_f, 50, 1, QUIBBO_PLAY},     // fire
+      {key_q, 50, 0, QUIBBO_STOPPED},  // back to the pet
+      {31, 50, 0, QUIBBO_PLAY},        // i and other keys do nothing
+      {40, 50, 0, QUIBBO_PLAY},       {58, 50, 0, QUIBBO_PLAY}, {0, 50, 0, QUIBBO_PLAY},
   };
   for (const KeyCase &c : cases) {
     SCOPED_TRACE(c.keycode);
@@ -48,7 +48,7 @@ TEST_F(GameKeys, NoKeyActsUnlessThePetPlays) {
     the_pet.age = 4;
     player::score() = 60000;  // Q would earn an age point
     CopyRecorder recorder;
-    for (unsigned keycode : {24u, 32u, 33u, 41u}) press(keycode);
+    for (unsigned keycode : {key_q, key_o, key_p, key_f}) press(keycode);
     EXPECT_EQ(the_pet.state, state);
     EXPECT_EQ(the_pet.age, 4);
     EXPECT_EQ(player::ship_x(), 50);
@@ -58,11 +58,11 @@ TEST_F(GameKeys, NoKeyActsUnlessThePetPlays) {
 }
 
 TEST_F(GameKeys, AfterQFurtherKeysDoNothing) {
-  press(24);
+  press(key_q);
   ASSERT_EQ(the_pet.state, QUIBBO_STOPPED);
-  press(33);
-  press(41);
-  press(24);
+  press(key_p);
+  press(key_f);
+  press(key_q);
   EXPECT_EQ(player::ship_x(), 50);
   EXPECT_EQ(invaders_state.fired, 0);
   EXPECT_EQ(the_pet.state, QUIBBO_STOPPED);
@@ -81,15 +81,15 @@ TEST_F(GameKeys, KeyEventsReachTheGameThroughTheWindowsTranslations) {
     XSendEvent(d, game_window(), False, KeyPressMask, &event);
     process_pending();
   };
-  send(33);
-  send(33);
-  send(32);
+  send(key_p);
+  send(key_p);
+  send(key_o);
   EXPECT_EQ(player::ship_x(), 51);
-  send(41);
+  send(key_f);
   EXPECT_EQ(invaders_state.fired, 1);
   send(31);  // i: no binding
   EXPECT_EQ(the_pet.state, QUIBBO_PLAY);
-  send(24);
+  send(key_q);
   EXPECT_EQ(the_pet.state, QUIBBO_STOPPED);
 }
 

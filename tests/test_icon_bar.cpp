@@ -6,7 +6,6 @@
 
 #include <Xm/DrawingA.h>
 #include <Xm/Xm.h>
-#include <X11/extensions/XTest.h>
 
 #include <string>
 #include <vector>
@@ -262,23 +261,6 @@ TEST_F(IconBar, InputCallbackWithoutDataDoesNothing) {
   input_callback(w, nullptr, &data);
   EXPECT_EQ(the_pet.hunger, 5);
 }
-
-namespace {
-
-// A real click through the server, the translation table and Motif.
-void xtest_click(int x, int y, unsigned button) {
-  Display *d = XtDisplay(the_pet.drawing_area);
-  Window child;
-  int rx, ry;
-  XTranslateCoordinates(d, game_window(), DefaultRootWindow(d), x, y, &rx, &ry, &child);
-  XTestFakeMotionEvent(d, DefaultScreen(d), rx, ry, 0);
-  XTestFakeButtonEvent(d, button, True, 0);
-  XTestFakeButtonEvent(d, button, False, 0);
-  XSync(d, False);
-  process_pending();
-}
-
-}  // namespace
 
 TEST_F(IconBar, RealClicksOfButtonOneOnlyEachActOnce) {
   // A first click proves the road is open before the others are judged.

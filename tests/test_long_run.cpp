@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <random>
 #include <regex>
@@ -17,36 +16,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The game's own process: faketime starts it as its child and waits for it.
-pid_t game_pid(pid_t pid) {
-  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-  std::string name;
-  std::getline(comm, name);
-  if (name != "faketime") return pid;
-  std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
-                         "/children");
-  pid_t child = -1;
-  children >> child;
-  return child;
-}
-
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
-
-// Icon centres on the bar, and the game keys' keycodes.
-constexpr int bar_y = 210;
-constexpr int feed_x = 47, medicine_x = 77, play_x = 107, clean_x = 137, quit_x = 10;
-constexpr unsigned key_q = 24, key_o = 32, key_p = 33, key_f = 41;
 
 enum Action { FEED, MEDICINE, PLAY, CLEAN, CLICK_ELSEWHERE, KEY_O, KEY_P, KEY_F, KEY_Q };
 
 void act(GameProcess &game, Action action, std::mt19937 &random) {
   switch (action) {
-    case FEED: game.click(feed_x, bar_y); break;
-    case MEDICINE: game.click(medicine_x, bar_y); break;
-    case PLAY: game.click(play_x, bar_y); break;
-    case CLEAN: game.click(clean_x, bar_y); break;
+    case FEED: game.click(feed_icon); break;
+    case MEDICINE: game.click(medicine_icon); break;
+    case PLAY: game.click(play_icon); break;
+    case CLEAN: game.click(clean_icon); break;
     case CLICK_ELSEWHERE: {
       // Anywhere above the bar, never on the quit icon.
       std::uniform_int_distribution<int> x(0, 149), y(0, 194);
@@ -85,7 +66,7 @@ TEST(LongRun, TwoHoursOfPlayKeepMemoryFlatAndQuitSaves) {
   // the game keys (which do nothing while the pet is not playing).
   std::discrete_distribution<int> pick({15, 15, 8, 10, 10, 12, 12, 12, 6});
   std::uniform_int_distribution<int> pause_ms(50, 2500);
-  pid_t pid = game_pid(game.pid());
+  pid_t pid = game.game_pid();
   ASSERT_GT(pid, 0);
   long settled_kb = -1, highest_kb = 0;
   int actions = 0;
@@ -111,7 +92,7 @@ TEST(LongRun, TwoHoursOfPlayKeepMemoryFlatAndQuitSaves) {
   // Back from the mini-game if it runs, then quit through the icon.
   game.key(key_q);
   sleep_ms(1000);
-  game.click(quit_x, bar_y);
+  game.click(quit_icon);
   ASSERT_EQ(game.wait_exit(20000), 0) << game.err();
 
   std::smatch closing;

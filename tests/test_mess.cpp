@@ -3,8 +3,6 @@
 #include "x_support.h"
 #include "pet/pet_private.h"
 
-#include <X11/extensions/XTest.h>
-
 #include <vector>
 
 using namespace pbx_test;
@@ -134,18 +132,6 @@ TEST_F(Mess, CleaningWithoutAMessDrawsNothing) {
 
 namespace {
 
-void xtest_click(int x, int y) {
-  Display *d = XtDisplay(the_pet.drawing_area);
-  Window child;
-  int rx, ry;
-  XTranslateCoordinates(d, game_window(), DefaultRootWindow(d), x, y, &rx, &ry, &child);
-  XTestFakeMotionEvent(d, DefaultScreen(d), rx, ry, 0);
-  XTestFakeButtonEvent(d, 1, True, 0);
-  XTestFakeButtonEvent(d, 1, False, 0);
-  XSync(d, False);
-  process_pending();
-}
-
 int differing(const std::vector<unsigned long> &a, const std::vector<unsigned long> &b) {
   if (a.size() != b.size()) return -1;
   int n = 0;
@@ -163,7 +149,7 @@ TEST_F(Mess, TheCleanIconWipesItFromTheWindow) {
   const std::vector<unsigned long> background(32 * 32, background_pixel());
   ASSERT_GT(differing(mess_picture, background), 0);
 
-  xtest_click(130, 210);
+  xtest_click(clean_icon);
   for (int i = 0; i < 50 && the_pet.mess; ++i) {
     sleep_ms(20);
     process_pending();

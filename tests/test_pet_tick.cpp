@@ -172,7 +172,8 @@ class TickModel {
     const std::array<Pixmap, 5> icons = {icon_quit_pixmap, icon_feed_pixmap, icon_medicine_pixmap,
                                          icon_play_pixmap, icon_clean_pixmap};
     for (int i = 0; i < 5; ++i)
-      want.push_back(copy_of(icons[static_cast<std::size_t>(i)], 0, 0, 30, 30, 2 + 30 * i, 195));
+      want.push_back(copy_of(icons[static_cast<std::size_t>(i)], 0, 0, icon_size, icon_size,
+                             icon_bar_x + icon_size * i, icon_bar_y));
 
     int hunger = before.hunger;
     if (decay) {
@@ -197,7 +198,7 @@ class TickModel {
     if (mess_) want.push_back(copy_of(blank_square_pixmap, 0, 0, 32, 32, 5, mess_y_));
     mess_ = false;
     CopyRecorder recorder;
-    icon_bar_hit(&the_pet, 130, 210);
+    icon_bar_hit(&the_pet, clean_icon.x, clean_icon.y);
     EXPECT_EQ(describe(recorder.copies), describe(want));
     EXPECT_EQ(the_pet.mess, 0);
   }
@@ -299,7 +300,9 @@ class PetTickBase : public ::testing::Test {
     const std::array<Pixmap, 5> icons = {icon_quit_pixmap, icon_feed_pixmap, icon_medicine_pixmap,
                                          icon_play_pixmap, icon_clean_pixmap};
     for (int i = 0; i < 5; ++i)
-      if (!window_shows(icons[static_cast<std::size_t>(i)], 2 + 30 * i, 195, 30, 30)) return false;
+      if (!window_shows(icons[static_cast<std::size_t>(i)], icon_bar_x + icon_size * i, icon_bar_y,
+                        icon_size, icon_size))
+        return false;
     return true;
   }
 

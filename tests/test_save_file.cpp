@@ -2,9 +2,7 @@
 // bytes, mode, closing line and exit status of saving.
 #include "x_support.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -83,31 +81,13 @@ std::string home_with_path_length(const std::string &dir, std::size_t path_lengt
 // Runs `body` in a child process with standard output going to a file.
 // `unprivileged`: the child gives up root first, so that file permissions
 // hold for it as they would for a user.
-struct ChildRun {
-  int status;  // exit status, or -1 for a signal
-  std::string out;
-};
-
 ChildRun run_in_child(const std::function<void()> &body, bool unprivileged = false) {
-  TempDir out_dir;
-  std::string out_path = out_dir.file("stdout");
-  std::fflush(stdout);
-  std::fflush(stderr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    int fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    dup2(fd, 1);
-    close(fd);
+  return run_captured([&] {
     if (unprivileged && geteuid() == 0) {
       if (setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
     }
     body();
-    std::fflush(stdout);
-    _exit(99);  // body was expected to exit on its own
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out_path)};
+  });
 }
 
 ChildRun save_in_child(const std::string &home, Record values, mode_t umask_bits = 022,

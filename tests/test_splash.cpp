@@ -193,7 +193,7 @@ TEST(SplashInTheTick, PlayClickPausesTheSplash) {
   start_in_process({});
   pet_tick_cancel();
   for (int t = 0; t < 5; ++t) tick();  // frames 0 to 4
-  icon_bar_hit(&the_pet, 100, 210);
+  icon_bar_hit(&the_pet, play_icon.x, play_icon.y);
   ASSERT_EQ(the_pet.state, QUIBBO_PLAY);
   {
     CopyRecorder recorder;

@@ -5,10 +5,7 @@
 #include "frame/frame_private.h"
 
 #include <X11/StringDefs.h>
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -34,63 +31,31 @@ const std::string usage_text =
 
 const std::string splash_line = "[Pebbix] : Loading Splash Screen - Please Wait\n";
 
-struct Finished {
-  int status;  // exit status; -1 for a signal or a timeout
-  std::string out, err;
-};
-
 // The real binary run to its end; `display` nullopt leaves DISPLAY unset.
-Finished run_binary(std::vector<std::string> args, std::optional<std::string> display) {
-  TempDir dir;
-  std::string out_path = dir.file("out"), err_path = dir.file("err");
-  std::fflush(stdout);
-  std::fflush(stderr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int in = open("/dev/null", O_RDONLY);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    setenv("HOME", dir.path().c_str(), 1);
-    if (display)
-      setenv("DISPLAY", display->c_str(), 1);
-    else
-      unsetenv("DISPLAY");
-    std::vector<std::string> words = {"pebbix"};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    execv(PEBBIX_BINARY, argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  bool ended = false;
-  for (int waited = 0; waited < 20000 && !ended; waited += 10) {
-    ended = waitpid(pid, &status, WNOHANG) == pid;
-    if (!ended) sleep_ms(10);
-  }
-  if (!ended) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-  return {ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out_path),
-          read_file(err_path)};
+ChildRun run_binary(std::vector<std::string> args, std::optional<std::string> display) {
+  TempDir home;
+  return run_captured(
+      [&] {
+        setenv("HOME", home.path().c_str(), 1);
+        if (display)
+          setenv("DISPLAY", display->c_str(), 1);
+        else
+          unsetenv("DISPLAY");
+        std::vector<std::string> words = {"pebbix"};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char *> argv;
+        for (std::string &w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        execv(PEBBIX_BINARY, argv.data());
+        _exit(127);
+      },
+      {.capture_err = true, .timeout_ms = 20000});
 }
 
 // scan_command_line in a child process: the usage text and status 0, or the
 // splash choice it returned (as status 10 + choice).
-Finished scan_in_child(const std::vector<std::string> &args) {
-  TempDir dir;
-  std::string out_path = dir.file("out");
-  std::fflush(stdout);
-  std::fflush(stderr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(out, 1);
+ChildRun scan_in_child(const std::vector<std::string> &args) {
+  return run_captured([&] {
     std::vector<std::string> words = {"pebbix"};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char *> argv;
@@ -99,10 +64,7 @@ Finished scan_in_child(const std::vector<std::string> &args) {
     int splash = scan_command_line(static_cast<int>(words.size()), argv.data());
     std::fflush(stdout);
     _exit(10 + splash);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out_path), ""};
+  });
 }
 
 constexpr int usage = -1;  // the expected outcome "usage text, status 0"
@@ -144,7 +106,7 @@ TEST(CommandLine, ArgumentTable) {
     std::string trace;
     for (const std::string &a : c.args) trace += "[" + a + "] ";
     SCOPED_TRACE(trace);
-    Finished run = scan_in_child(c.args);
+    ChildRun run = scan_in_child(c.args);
     if (c.expected == usage) {
       EXPECT_EQ(run.status, 0);
       EXPECT_EQ(run.out, usage_text);
@@ -164,7 +126,7 @@ TEST(CommandLine, UsageTextFromTheBinaryWithAndWithoutADisplay) {
     for (const auto &args : arg_lists) {
       SCOPED_TRACE((display ? "DISPLAY=" + *display : std::string("DISPLAY unset")) + ", " +
                    args.back());
-      Finished run = run_binary(args, display);
+      ChildRun run = run_binary(args, display);
       EXPECT_EQ(run.status, 0);
       EXPECT_EQ(run.out, usage_text);
       EXPECT_EQ(run.err, "");

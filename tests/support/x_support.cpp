@@ -46,6 +46,17 @@ std::vector<char *> c_argv(std::vector<std::string> &words) {
   return argv;
 }
 
+// The pointer to window position (x, y), then a press and release there.
+void fake_click(Display *d, Window w, int x, int y, unsigned button) {
+  Window child;
+  int rx, ry;
+  XTranslateCoordinates(d, w, DefaultRootWindow(d), x, y, &rx, &ry, &child);
+  XTestFakeMotionEvent(d, DefaultScreen(d), rx, ry, 0);
+  XTestFakeButtonEvent(d, button, True, 0);
+  XTestFakeButtonEvent(d, button, False, 0);
+  XSync(d, False);
+}
+
 }  // namespace
 
 long resident_kb(pid_t pid) {
@@ -207,6 +218,11 @@ Size window_part(int x, int y, int w, int h) {
   return {std::min(w, a.width - x), std::min(h, a.height - y)};
 }
 
+void xtest_click(int x, int y, unsigned button) {
+  fake_click(XtDisplay(the_pet.drawing_area), game_window(), x, y, button);
+  process_pending();
+}
+
 unsigned long background_pixel() {
   Pixel bg = 0;
   XtVaGetValues(the_pet.drawing_area, XtNbackground, &bg, nullptr);
@@ -263,6 +279,46 @@ CopyRecorder::CopyRecorder() {
 CopyRecorder::~CopyRecorder() {
   active_recorder = nullptr;
   copy_observer = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+
+ChildRun run_captured(const std::function<void()> &body, ChildOptions options) {
+  TempDir dir;
+  const std::string out_path = dir.file("out"), err_path = dir.file("err");
+  std::fflush(stdout);
+  std::fflush(stderr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    auto redirect = [](const std::string &path, int flags, int fd) {
+      int opened = open(path.c_str(), flags, 0600);
+      dup2(opened, fd);
+      if (opened != fd) close(opened);
+    };
+    redirect("/dev/null", O_RDONLY, 0);
+    redirect(out_path, O_WRONLY | O_CREAT | O_TRUNC, 1);
+    if (options.capture_err) redirect(err_path, O_WRONLY | O_CREAT | O_TRUNC, 2);
+    body();
+    std::fflush(stdout);
+    _exit(99);
+  }
+  int status = 0;
+  bool ended = false;
+  if (options.timeout_ms <= 0) {
+    ended = waitpid(pid, &status, 0) == pid;
+  } else {
+    auto start = Clock::now();
+    while (!ended && elapsed_ms(start) < options.timeout_ms) {
+      ended = waitpid(pid, &status, WNOHANG) == pid;
+      if (!ended) sleep_ms(10);
+    }
+    if (!ended) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+  }
+  return {ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out_path),
+          options.capture_err ? read_file(err_path) : std::string()};
 }
 
 // ---------------------------------------------------------------------------
@@ -335,6 +391,18 @@ GameProcess::~GameProcess() {
   if (err_fd_ >= 0) close(err_fd_);
 }
 
+pid_t GameProcess::game_pid() const {
+  const std::string proc = "/proc/" + std::to_string(pid_);
+  std::ifstream comm(proc + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  if (name != "faketime") return pid_;
+  std::ifstream children(proc + "/task/" + std::to_string(pid_) + "/children");
+  pid_t child = -1;
+  children >> child;
+  return child;
+}
+
 namespace {
 bool is_pebbix_shell(Display *d, Window w) {
   XWindowAttributes attributes;
@@ -376,13 +444,7 @@ Window GameProcess::wait_for_window(int timeout_ms) {
 }
 
 void GameProcess::click(int x, int y, unsigned button) {
-  Window child;
-  int rx, ry;
-  XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), x, y, &rx, &ry, &child);
-  XTestFakeMotionEvent(display_, DefaultScreen(display_), rx, ry, 0);
-  XTestFakeButtonEvent(display_, button, True, 0);
-  XTestFakeButtonEvent(display_, button, False, 0);
-  XSync(display_, False);
+  fake_click(display_, window_, x, y, button);
 }
 
 void GameProcess::key(unsigned keycode) {
@@ -415,6 +477,17 @@ XImage *GameProcess::grab(int x, int y, unsigned w, unsigned h) {
 }
 
 unsigned long GameProcess::pixel(int x, int y) { return pixel_at(display_, window_, x, y); }
+
+int GameProcess::pixels_unlike(unsigned long background, int x, int y, int w, int h) {
+  if (w <= 0 || h <= 0) return 0;  // grab() would take the whole window
+  XImage *image = grab(x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
+  if (!image) return 0;
+  int n = 0;
+  for (int j = 0; j < image->height; ++j)
+    for (int i = 0; i < image->width; ++i) n += XGetPixel(image, i, j) != background;
+  XDestroyImage(image);
+  return n;
+}
 
 void GameProcess::drain() {
   char buffer[4096];

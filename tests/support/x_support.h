@@ -10,12 +10,15 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "frame/frame_private.h"
+
+#include "game_points.h"
 
 namespace pbx_test {
 
@@ -79,6 +82,10 @@ struct Size {
   int w = 0, h = 0;
 };
 Size window_part(int x, int y, int w, int h);
+// A real click on the in-process game's window, through the server, the
+// translation table and Motif; then handles what it brought.
+void xtest_click(int x, int y, unsigned button = 1);
+inline void xtest_click(Point p, unsigned button = 1) { xtest_click(p.x, p.y, button); }
 // The drawing area's background pixel.
 unsigned long background_pixel();
 // The pixel an RGB colour (8 bits each) gets on the default colormap.
@@ -106,6 +113,20 @@ class CopyRecorder {
   std::vector<WindowCopy> copies;
 };
 
+// What a child process left: its exit status (-1 for a signal or a
+// timeout) and what it wrote.
+struct ChildRun {
+  int status = -1;
+  std::string out, err;
+};
+struct ChildOptions {
+  bool capture_err = false;  // else the child writes to our standard error
+  int timeout_ms = 0;        // 0: waits for the end; else kills the child then
+};
+// Runs body in a forked child with standard input from /dev/null and
+// standard output caught; a body that returns ends the child with status 99.
+ChildRun run_captured(const std::function<void()> &body, ChildOptions options = {});
+
 // The real pebbix binary, with a temporary HOME, on a display of its own.
 class GameProcess {
  public:
@@ -125,6 +146,9 @@ class GameProcess {
   GameProcess &operator=(const GameProcess &) = delete;
 
   pid_t pid() const { return pid_; }
+  // The game's own process: with faketime, the child that faketime starts
+  // and waits for; -1 while there is none.
+  pid_t game_pid() const;
   const std::string &home() const { return home_; }
   Display *display() const { return display_; }
 
@@ -136,9 +160,13 @@ class GameProcess {
   void click(int x, int y, unsigned button = 1);  // window coordinates
   void key(unsigned keycode);                     // press and release
   void close_window();                            // WM_DELETE_WINDOW
+  void click(Point p, unsigned button = 1) { click(p.x, p.y, button); }
 
   XImage *grab(int x = 0, int y = 0, unsigned w = 0, unsigned h = 0);  // 0: whole window
   unsigned long pixel(int x, int y);
+  // How many pixels of the w x h rectangle at (x, y) are not `background`;
+  // 0 when the window cannot be read.
+  int pixels_unlike(unsigned long background, int x, int y, int w, int h);
 
   // Output so far (reads what is ready).
   const std::string &out();
