@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "../src/invaders/player_slot.h"
+
 namespace {
 
 double cpu_seconds() {
@@ -43,9 +45,9 @@ int main() {
     double start = cpu_seconds();
     for (int t = 0; t < ticks_per_batch; ++t) {
       if (!invaders_state.fired && !invaders_state.exploding) invaders_fire();
-      int score = invader_slots[PLAYER_SLOT].edge_phase;
+      int score = player::score();
       invaders_tick(&the_pet, nullptr);
-      if (invader_slots[PLAYER_SLOT].edge_phase != score) ++hits;
+      if (player::score() != score) ++hits;
       // An explosion's end is a timer of its own, not part of a tick.
       if (invaders_state.exploding && t % 7 == 0) invaders_explosion_done(&the_pet, nullptr);
       if (the_pet.state != QUIBBO_PLAY) {

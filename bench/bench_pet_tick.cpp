@@ -6,6 +6,8 @@
 #include "x_support.h"
 #include "pet/pet_private.h"
 
+#include "reply_counter.h"
+
 #include <time.h>
 
 #include <algorithm>
@@ -26,24 +28,23 @@ double wall_seconds() { return cpu_seconds(CLOCK_MONOTONIC); }
 struct TickFigures {
   double cpu_us = 0;
   unsigned long requests = 0;
-  bool waited = false;  // a reply (or anything) was read from the server
+  bool waited = false;  // a request of the tick waited for its reply
 };
 
 // One tick with the output buffer empty and every earlier request answered,
-// so that a request waiting for its reply shows as the last processed
-// sequence number moving on during the tick.
+// as the loop leaves them before it sleeps.
 TickFigures measured_tick(Display *d) {
   pet_tick_cancel();            // the tick is called here, not by its timer
   pbx_test::process_pending();  // XSync: everything so far is processed
   const unsigned long before_next = NextRequest(d);
-  const unsigned long before_known = LastKnownRequestProcessed(d);
+  const long before_waits = pbx_bench::reply_waits;
   const double start = cpu_seconds(CLOCK_THREAD_CPUTIME_ID);
   pet_tick(&the_pet, nullptr);
   const double end = cpu_seconds(CLOCK_THREAD_CPUTIME_ID);
   TickFigures f;
   f.cpu_us = (end - start) * 1e6;
   f.requests = NextRequest(d) - before_next;
-  f.waited = LastKnownRequestProcessed(d) != before_known;
+  f.waited = pbx_bench::reply_waits != before_waits;
   return f;
 }
 
@@ -97,11 +98,11 @@ int main(int argc, char **argv) {
 
   // The detector must see a request that does wait for its reply.
   pbx_test::process_pending();
-  const unsigned long known = LastKnownRequestProcessed(d);
+  const long waits = pbx_bench::reply_waits;
   Window focus;
   int revert;
   XGetInputFocus(d, &focus, &revert);
-  const bool detector_works = LastKnownRequestProcessed(d) != known;
+  const bool detector_works = pbx_bench::reply_waits == waits + 1;
 
   std::vector<double> cpu;
   cpu.reserve(static_cast<std::size_t>(ticks));
