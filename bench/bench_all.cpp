@@ -5,11 +5,6 @@
 // other benchmarks.
 #include "x_support.h"
 
-#include "reply_counter.h"
-#include "artwork/artwork_private.h"
-#include "invaders/invaders_private.h"
-#include "pet/pet_private.h"
-
 #include <time.h>
 
 #include <algorithm>
@@ -18,6 +13,11 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "artwork/artwork_private.h"
+#include "invaders/invaders_private.h"
+#include "pet/pet_private.h"
+#include "reply_counter.h"
 
 using namespace pbx_test;
 using pbx_bench::reply_waits;

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "../tests/test_artwork_images.h"
 #include "artwork/artwork_private.h"
+#include "test_artwork_images.h"
 
 namespace {
 

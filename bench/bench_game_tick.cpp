@@ -3,15 +3,14 @@
 // for a reply from the X server.
 #include "x_support.h"
 
-#include "reply_counter.h"
-#include "artwork/artwork_private.h"
-#include "invaders/invaders_private.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
-#include "../src/invaders/player_slot.h"
+#include "artwork/artwork_private.h"
+#include "invaders/invaders_private.h"
+#include "invaders/player_slot.h"
+#include "reply_counter.h"
 
 namespace {
 

@@ -4,9 +4,6 @@
 //
 //   bench_pet_tick [ticks] [seconds of real running]
 #include "x_support.h"
-#include "pet/pet_private.h"
-
-#include "reply_counter.h"
 
 #include <time.h>
 
@@ -14,6 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+#include "pet/pet_private.h"
+#include "reply_counter.h"
 
 namespace {
 

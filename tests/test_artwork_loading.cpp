@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "artwork/artwork_private.h"
 #include "test_artwork_images.h"
 
 using namespace artwork_test;
@@ -77,27 +78,8 @@ struct Loaded {
   const Pixmap *pixmap;
 };
 
-#define LOADED(n) \
-  Loaded { #n, &n##_pixmap }
-
-const Loaded loaded[] = {
-    LOADED(walk1),        LOADED(enlightened_walk1),
-    LOADED(walk2),        LOADED(enlightened_walk2),
-    LOADED(sleep),        LOADED(enlightened_sleep),
-    LOADED(sit),          LOADED(enlightened_sit),
-    LOADED(dead),         LOADED(icon_quit),
-    LOADED(icon_feed),    LOADED(icon_medicine),
-    LOADED(icon_play),    LOADED(icon_clean),
-    LOADED(think_sick),   LOADED(think_bored),
-    LOADED(think_hungry), LOADED(blank),
-    LOADED(splash1),      LOADED(splash2),
-    LOADED(splash_blank), LOADED(heaven),
-    LOADED(mess),         LOADED(invader),
-    LOADED(blank_field),  LOADED(ship),
-    LOADED(rocket),       LOADED(explosion),
-    LOADED(lives),
-};
-
+#define LOADED(n, stage) Loaded{#n, &n##_pixmap},
+const Loaded loaded[] = {PEBBIX_IMAGES(LOADED)};
 #undef LOADED
 
 const Pixmap *pixmap_of(const char *name) {

@@ -1,7 +1,6 @@
 // The speech-bubble canvas and the blank square, read back pixel by pixel
 // from the server.
 #include "x_support.h"
-#include "artwork/artwork_private.h"
 
 #include <X11/StringDefs.h>
 
@@ -10,6 +9,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "artwork/artwork_private.h"
 
 using namespace pbx_test;
 

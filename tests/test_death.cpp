@@ -1,12 +1,13 @@
 // The death sequence: its 21 frames, its timer chain, its wipe, and the
 // rule that it plays once a run, after the splash.
 #include "x_support.h"
-#include "artwork/artwork_private.h"
-#include "pet/pet_private.h"
 
 #include <chrono>
 #include <string>
 #include <vector>
+
+#include "artwork/artwork_private.h"
+#include "pet/pet_private.h"
 
 using namespace pbx_test;
 

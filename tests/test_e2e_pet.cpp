@@ -2,8 +2,6 @@
 // in this process: the screen must show what the model shows at the tick it
 // predicts, and two runs must stop on identical screens.
 #include "x_support.h"
-#include "artwork/artwork_private.h"
-#include "pet/pet_private.h"
 
 #include <signal.h>
 
@@ -13,6 +11,9 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "artwork/artwork_private.h"
+#include "pet/pet_private.h"
 
 using namespace pbx_test;
 

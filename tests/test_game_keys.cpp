@@ -1,5 +1,6 @@
 // The game keys: Q, O, P and F by their PC keycodes, only while the pet plays.
 #include "test_invaders_fixture.h"
+
 #include "frame/frame_private.h"
 #include "invaders/invaders_private.h"
 

@@ -1,14 +1,15 @@
 // The icon bar and the pointer road to it: where a click lands, what each
 // icon does to the pet record, and the clicks that must do nothing.
 #include "x_support.h"
-#include "frame/frame_private.h"
-#include "pet/pet_private.h"
 
 #include <Xm/DrawingA.h>
 #include <Xm/Xm.h>
 
 #include <string>
 #include <vector>
+
+#include "frame/frame_private.h"
+#include "pet/pet_private.h"
 
 using namespace pbx_test;
 

@@ -1,10 +1,11 @@
 // The player's side of the invaders game in-process: ship steps, the
 // rocket's three states, explosion ends, life marks, and what a tick draws.
 #include "test_invaders_fixture.h"
-#include "artwork/artwork_private.h"
-#include "invaders/invaders_private.h"
 
 #include <algorithm>
+
+#include "artwork/artwork_private.h"
+#include "invaders/invaders_private.h"
 
 using namespace pbx_test;
 using namespace invaders_test;

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "invaders/player_slot.h"
 #include "artwork/artwork_private.h"
 #include "invaders/invaders_private.h"
+#include "invaders/player_slot.h"
 
 namespace invaders_test {
 

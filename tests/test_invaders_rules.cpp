@@ -1,12 +1,13 @@
 // The invaders game's rules driven tick by tick in-process: invader paths,
 // hits, waves and their speed, lives, the end of a game and its bonus.
 #include "test_invaders_fixture.h"
-#include "artwork/artwork_private.h"
-#include "frame/frame_private.h"
-#include "invaders/invaders_private.h"
 
 #include <algorithm>
 #include <chrono>
+
+#include "artwork/artwork_private.h"
+#include "frame/frame_private.h"
+#include "invaders/invaders_private.h"
 
 using namespace pbx_test;
 using namespace invaders_test;

@@ -1,9 +1,10 @@
 // The mess: when it is left, where it is drawn, what it costs the pet near
 // it, and the clean icon wiping it.
 #include "x_support.h"
-#include "pet/pet_private.h"
 
 #include <vector>
+
+#include "pet/pet_private.h"
 
 using namespace pbx_test;
 

@@ -1,13 +1,14 @@
 // The movement step and the edge rule, on the real drawing area: every rule
 // with the random numbers it draws, and the pet's course over many steps.
 #include "x_support.h"
-#include "pet/pet_private.h"
 
 #include <X11/StringDefs.h>
 
 #include <cstdlib>
 #include <functional>
 #include <vector>
+
+#include "pet/pet_private.h"
 
 using namespace pbx_test;
 

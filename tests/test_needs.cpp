@@ -1,11 +1,12 @@
 // Thought bubbles, the speech cadence, the fall of the needs and aging, over
 // long runs of calls, watching every copy into the window.
 #include "x_support.h"
-#include "artwork/artwork_private.h"
-#include "pet/pet_private.h"
 
 #include <cstdlib>
 #include <vector>
+
+#include "artwork/artwork_private.h"
+#include "pet/pet_private.h"
 
 using namespace pbx_test;
 

@@ -1,8 +1,6 @@
 // Whole pet ticks from start-up: what each tick draws and where, in what
 // order, its draws of rand(), its timer chain, and the window's own pixels.
 #include "x_support.h"
-#include "artwork/artwork_private.h"
-#include "pet/pet_private.h"
 
 #include <algorithm>
 #include <array>
@@ -11,6 +9,9 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "artwork/artwork_private.h"
+#include "pet/pet_private.h"
 
 using namespace pbx_test;
 

@@ -1,10 +1,11 @@
 // The start-up splash: its frames in the window's top-left 180 x 180 pixels,
 // and its place in the pet tick.
 #include "x_support.h"
-#include "artwork/artwork_private.h"
-#include "pet/pet_private.h"
 
 #include <vector>
+
+#include "artwork/artwork_private.h"
+#include "pet/pet_private.h"
 
 using namespace pbx_test;
 

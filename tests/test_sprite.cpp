@@ -1,10 +1,11 @@
 // The loading pass on the first sprite request, the choice of the pet's
 // picture with its walk cycle, and the getters.
 #include "x_support.h"
-#include "artwork/artwork_private.h"
 
 #include <array>
 #include <string>
+
+#include "artwork/artwork_private.h"
 
 using namespace pbx_test;
 

@@ -2,7 +2,6 @@
 // size in pixels, the record's start values, and the end through the window
 // manager's close request.
 #include "x_support.h"
-#include "frame/frame_private.h"
 
 #include <X11/StringDefs.h>
 #include <poll.h>
@@ -13,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "frame/frame_private.h"
 
 using namespace pbx_test;
 
