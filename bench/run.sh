@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the game optimised and prints every benchmark figure for this
 # machine: each bench_* program in turn, the whole-program figures last.
-# About a minute and a half; needs the test packages (tools/install-deps.sh test).
+# bench_idle runs the game beside bench/idle_baseline on its one Xvfb.
+# About three minutes; needs the test packages (tools/install-deps.sh test).
 set -eu
 cd "$(dirname "$0")/.."
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
