@@ -3,6 +3,7 @@
 #include <Xm/DrawingA.h>
 #include <Xm/Xm.h>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <array>
@@ -53,6 +54,11 @@ void keep_standard_streams_open() {
     }
   }
 }
+
+// Xt sleeps until its next timer for whole milliseconds, rounded down, and
+// then polls without sleeping until the timer is due. Waits that may run a
+// millisecond long reach the timer instead of stopping short of it.
+constexpr unsigned long timer_slack_ns = 1000000;
 
 }  // namespace
 
@@ -122,6 +128,7 @@ Widget pebbix_start(int *argc, char **argv) {
   XtManageChild(drawing_area);
   XtRealizeWidget(toplevel);
 
+  prctl(PR_SET_TIMERSLACK, timer_slack_ns);
   pet_tick_arm(&the_pet, pet_tick_ms);
   return toplevel;
 }
