@@ -22,7 +22,8 @@ using namespace pbx_test;
 
 namespace {
 
-constexpr char closing_line[] = "\n\\[Pebbix\\] : Enlightenment Points so far : -?[0-9]+\n\n$";
+constexpr char closing_line_pattern[] =
+    "\n\\[Pebbix\\] : Enlightenment Points so far : -?[0-9]+\n\n$";
 constexpr char x_error_header[] = "*** X error occurred ***";
 
 enum class Home { fresh, read_only, under_proc, plain_file, save_is_directory };
@@ -46,9 +47,10 @@ void PrintTo(const BadEnvironment &c, std::ostream *os) { *os << c.name; }
 
 class BadEnvironmentTest : public testing::TestWithParam<BadEnvironment> {};
 
-bool is_directory(const std::string &path) {
+// The kind of file at path itself (a link is not followed), 0 for none.
+mode_t file_type(const std::string &path) {
   struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return lstat(path.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
 }
 
 }  // namespace
@@ -89,7 +91,7 @@ TEST_P(BadEnvironmentTest, KeepsRunningAndQuitsWithTheClosingLine) {
   game.click(quit_icon);
   ASSERT_EQ(game.wait_exit(20000), 0) << game.err();
   std::string out = game.out();
-  EXPECT_TRUE(std::regex_search(out, std::regex(closing_line))) << out;
+  EXPECT_TRUE(std::regex_search(out, std::regex(closing_line_pattern))) << out;
 
   if (c.without_courier) {
     // The failed font load, in the report's own shape: the texts on standard
@@ -116,7 +118,7 @@ TEST_P(BadEnvironmentTest, KeepsRunningAndQuitsWithTheClosingLine) {
       }
       break;
     case Home::plain_file: EXPECT_EQ(read_file(home), "not a directory\n"); break;
-    case Home::save_is_directory: EXPECT_TRUE(is_directory(dir.file(".quibbo"))); break;
+    case Home::save_is_directory: EXPECT_EQ(file_type(dir.file(".quibbo")), S_IFDIR); break;
     case Home::under_proc: break;
   }
 }
@@ -163,11 +165,6 @@ const Hostile hostile_cases[] = {
 void PrintTo(const Hostile &c, std::ostream *os) { *os << c.name; }
 
 class HostileSurroundingsTest : public testing::TestWithParam<Hostile> {};
-
-mode_t file_type(const std::string &path) {
-  struct stat st {};
-  return lstat(path.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
-}
 
 }  // namespace
 
@@ -221,8 +218,7 @@ TEST_P(HostileSurroundingsTest, PlaysQuitsAndWritesOnlyARegularFile) {
     if (c.close_stdout) {
       EXPECT_EQ(game.out(), "");
     } else {
-      std::string closing =
-          "\n[Pebbix] : Enlightenment Points so far : " + std::to_string(c.points) + "\n\n";
+      std::string closing = closing_line(c.points);
       std::string out = game.out();
       ASSERT_GE(out.size(), closing.size()) << out;
       EXPECT_EQ(out.substr(out.size() - closing.size()), closing);

@@ -9,8 +9,6 @@ using namespace pbx_test;
 
 namespace {
 
-constexpr char closing_line_0[] = "\n[Pebbix] : Enlightenment Points so far : 0\n\n";
-
 // Waits until the first pet tick has drawn the icon bar: the bar's area no
 // longer shows only the window's background.
 bool wait_for_icon_bar(GameProcess &game, int timeout_ms = 10000) {
@@ -38,7 +36,7 @@ TEST(EndToEndCare, FeedMedicineAndQuitSaveTheExactBytesAndARestartReadsThemBack)
       game.click(p);
     game.click(quit_icon);
     EXPECT_EQ(game.wait_exit(), 0);
-    EXPECT_EQ(game.out(), closing_line_0);
+    EXPECT_EQ(game.out(), closing_line(0));
   }
   EXPECT_EQ(read_file(home.file(".quibbo")), "0#25#45###########");
 
@@ -52,7 +50,7 @@ TEST(EndToEndCare, FeedMedicineAndQuitSaveTheExactBytesAndARestartReadsThemBack)
     game.click(61, 223);  // feed's bottom right corner
     game.click(2, 195);   // quit's top-left corner
     EXPECT_EQ(game.wait_exit(), 0);
-    EXPECT_EQ(game.out(), closing_line_0);
+    EXPECT_EQ(game.out(), closing_line(0));
   }
   EXPECT_EQ(read_file(home.file(".quibbo")), "0#45#50###########");
 }
@@ -71,7 +69,7 @@ TEST(EndToEndCare, LimitsOfFeedAndMedicineHoldInTheSavedValues) {
   }
   game.click(quit_icon);
   EXPECT_EQ(game.wait_exit(), 0);
-  EXPECT_EQ(game.out(), "\n[Pebbix] : Enlightenment Points so far : 3\n\n");
+  EXPECT_EQ(game.out(), closing_line(3));
   EXPECT_EQ(read_file(home.file(".quibbo")), "3#95#93###########");
 }
 

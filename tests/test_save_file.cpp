@@ -105,10 +105,6 @@ ChildRun save_in_child(const std::string &home, Record values, mode_t umask_bits
       unprivileged);
 }
 
-std::string closing_line(int age) {
-  return "\n[Pebbix] : Enlightenment Points so far : " + std::to_string(age) + "\n\n";
-}
-
 // Makes `dir` and `file` usable by the unprivileged child, `file` read-only.
 void make_read_only_for_user(const std::string &dir, const std::string &file) {
   chmod(dir.c_str(), 0755);

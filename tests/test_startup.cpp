@@ -44,10 +44,7 @@ ChildRun run_binary(std::vector<std::string> args, std::optional<std::string> di
           unsetenv("DISPLAY");
         std::vector<std::string> words = {"pebbix"};
         words.insert(words.end(), args.begin(), args.end());
-        std::vector<char *> argv;
-        for (std::string &w : words) argv.push_back(w.data());
-        argv.push_back(nullptr);
-        execv(PEBBIX_BINARY, argv.data());
+        execv(PEBBIX_BINARY, c_argv(words).data());
         _exit(127);
       },
       {.capture_err = true, .timeout_ms = 20000});
@@ -59,10 +56,7 @@ ChildRun scan_in_child(const std::vector<std::string> &args) {
   return run_captured([&] {
     std::vector<std::string> words = {"pebbix"};
     words.insert(words.end(), args.begin(), args.end());
-    std::vector<char *> argv;
-    for (std::string &w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    int splash = scan_command_line(static_cast<int>(words.size()), argv.data());
+    int splash = scan_command_line(static_cast<int>(words.size()), c_argv(words).data());
     std::fflush(stdout);
     _exit(10 + splash);
   });

@@ -39,13 +39,6 @@ int elapsed_ms(Clock::time_point since) {
       std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
 }
 
-std::vector<char *> c_argv(std::vector<std::string> &words) {
-  std::vector<char *> argv;
-  for (std::string &w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  return argv;
-}
-
 // The pointer to window position (x, y), then a press and release there.
 void fake_click(Display *d, Window w, int x, int y, unsigned button) {
   Window child;
@@ -58,6 +51,17 @@ void fake_click(Display *d, Window w, int x, int y, unsigned button) {
 }
 
 }  // namespace
+
+std::vector<char *> c_argv(std::vector<std::string> &words) {
+  std::vector<char *> argv;
+  for (std::string &w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+std::string closing_line(int points) {
+  return "\n[Pebbix] : Enlightenment Points so far : " + std::to_string(points) + "\n\n";
+}
 
 long resident_kb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");

@@ -189,6 +189,12 @@ class GameProcess {
   int status_ = -2;
 };
 
+// An argv for exec or main: the words' own buffers, then a null.
+std::vector<char *> c_argv(std::vector<std::string> &words);
+
+// What quitting prints last, with the pet's age.
+std::string closing_line(int points);
+
 // Resident memory of a process in kB (VmRSS), or -1 once it is gone.
 long resident_kb(pid_t pid);
 
