@@ -181,9 +181,10 @@ TEST(CommandLine, SplashChoiceOfTheBinary) {
 // The window and the record
 
 // The drawing area is made 2 x 3 inches; read back after start-up it is in
-// pixels of the screen's resolution. The toolkit converts through the
-// screen's size in whole millimetres, so the screens here are ones whose
-// rounding gives the exact figures (640x480 at 75 dpi gives 149 x 224).
+// pixels of the screen's resolution, but never less than the 150 x 225 its
+// pictures take. The toolkit converts through the screen's size in whole
+// millimetres, so the screens here are ones whose rounding gives the exact
+// figures (640x480 at 75 dpi is 74.9 dpi, and two inches 149 pixels).
 // One resolution per test process.
 void expect_window_size(const char *screen, int dpi, Dimension expected_width,
                         Dimension expected_height) {
@@ -205,6 +206,10 @@ void expect_window_size(const char *screen, int dpi, Dimension expected_width,
 
 TEST(Window, TwoByThreeInchesAt75Dpi) { expect_window_size("1024x768x24", 75, 150, 225); }
 TEST(Window, TwoByThreeInchesAt100Dpi) { expect_window_size("640x480x24", 100, 200, 300); }
+TEST(Window, NoSmallerThanItsPicturesAt50Dpi) { expect_window_size("1024x768x24", 50, 150, 225); }
+TEST(Window, NoSmallerThanItsPicturesJustBelow75Dpi) {
+  expect_window_size("640x480x24", 75, 150, 225);
+}
 
 TEST(Record, StartValuesWithoutASaveFile) {
   TempDir home;

@@ -6,6 +6,7 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cerrno>
@@ -59,6 +60,27 @@ void keep_standard_streams_open() {
 // then polls without sleeping until the timer is due. Waits that may run a
 // millisecond long reach the timer instead of stopping short of it.
 constexpr unsigned long timer_slack_ns = 1000000;
+
+// Two by three inches is less than the pictures take on a screen below
+// 75 dpi, and would leave the icon bar outside the window.
+constexpr Dimension least_width = 150;
+constexpr Dimension least_height = 225;
+
+void keep_pictures_in_window(Widget drawing_area) {
+  Dimension width = 0, height = 0;
+  XtVaGetValues(drawing_area, XmNwidth, &width, XmNheight, &height, nullptr);
+  if (width >= least_width && height >= least_height) return;
+  XtVaSetValues(drawing_area, XmNwidth, std::max(width, least_width), XmNheight,
+                std::max(height, least_height), nullptr);
+}
+
+// Another client may destroy our window. Nothing the user does can reach
+// the game after that, and every tick would only raise X errors, so it ends
+// as a close from the window manager does: status 0, nothing saved. No
+// request is made first, as each would fail on the missing window.
+void window_destroyed(Widget, XtPointer, XEvent *event, Boolean *) {
+  if (event->type == DestroyNotify) std::exit(0);
+}
 
 }  // namespace
 
@@ -124,6 +146,9 @@ Widget pebbix_start(int *argc, char **argv) {
   GC gc = XCreateGC(display, RootWindowOfScreen(screen), GCForeground, &values);
   XtVaSetValues(drawing_area, XmNuserData, gc, nullptr);
   XtVaSetValues(drawing_area, XmNunitType, XmPIXELS, nullptr);
+  keep_pictures_in_window(drawing_area);
+  XtAddEventHandler(toplevel, StructureNotifyMask, False, window_destroyed, nullptr);
+  XtAddEventHandler(drawing_area, StructureNotifyMask, False, window_destroyed, nullptr);
 
   XtManageChild(drawing_area);
   XtRealizeWidget(toplevel);
