@@ -59,7 +59,9 @@ int pet_is_enlightened();
 // ---------------------------------------------------------------------------
 // Application frame (src/frame)
 
-// Writes the save file, prints the closing line and exits with status 0.
+// Writes the save file, prints the closing line and exits: with status 0
+// when the record reached the disk whole, else with status 1 after one line
+// on standard error naming the file and the reason.
 [[noreturn]] void save_and_exit();
 
 // The GC kept in the drawing area's userData.

@@ -1,8 +1,10 @@
 // The real binary in a hostile environment: a server without the bubble's
 // Courier font, a HOME it cannot write, a save file that is a directory, a
 // FIFO, a socket or a link, closed standard streams.
-// It must keep running, report X errors in its usual form, and quitting must
-// still print the closing line and exit with status 0.
+// It must keep running and report X errors in its usual form. Quitting still
+// prints the closing line; it exits with status 0 when the pet was saved, else
+// with status 1 after one line on standard error naming the file and the
+// reason, as a save file that exists but cannot be read gets at start-up.
 #include "x_support.h"
 
 #include <fcntl.h>
@@ -32,15 +34,17 @@ struct BadEnvironment {
   const char *name;
   bool without_courier;
   Home home;
+  const char *read_reason;  // on standard error at start-up; null: none
+  const char *save_reason;  // on standard error on quit; null: saved
 };
 
 constexpr BadEnvironment cases[] = {
-    {"NoCourierFont", true, Home::fresh},
-    {"ReadOnlyHome", false, Home::read_only},
-    {"HomeUnderProc", false, Home::under_proc},
-    {"HomeIsAPlainFile", false, Home::plain_file},
-    {"SaveFileIsADirectory", false, Home::save_is_directory},
-    {"AllAtOnce", true, Home::save_is_directory},
+    {"NoCourierFont", true, Home::fresh, nullptr, nullptr},
+    {"ReadOnlyHome", false, Home::read_only, nullptr, "Permission denied"},
+    {"HomeUnderProc", false, Home::under_proc, nullptr, "No such file or directory"},
+    {"HomeIsAPlainFile", false, Home::plain_file, "Not a directory", "Not a directory"},
+    {"SaveFileIsADirectory", false, Home::save_is_directory, "Is a directory", "Is a directory"},
+    {"AllAtOnce", true, Home::save_is_directory, "Is a directory", "Is a directory"},
 };
 
 void PrintTo(const BadEnvironment &c, std::ostream *os) { *os << c.name; }
@@ -51,6 +55,27 @@ class BadEnvironmentTest : public testing::TestWithParam<BadEnvironment> {};
 mode_t file_type(const std::string &path) {
   struct stat st {};
   return lstat(path.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
+
+// The game's own lines of standard error, without the X error reports'
+// numbers, which end in no line break and so run into the line after them.
+std::string own_lines(const std::string &err) {
+  std::string own;
+  for (std::size_t at = err.find("pebbix: "); at != std::string::npos;
+       at = err.find("pebbix: ", at + 1)) {
+    std::size_t end = err.find('\n', at);
+    own += err.substr(at, end == std::string::npos ? end : end + 1 - at);
+  }
+  return own;
+}
+
+// What the game should print on standard error about `save_path`.
+std::string expected_lines(const std::string &save_path, const char *read_reason,
+                           const char *save_reason) {
+  std::string lines;
+  if (read_reason) lines += read_failure_line(save_path, read_reason);
+  if (save_reason) lines += save_failure_line(save_path, save_reason);
+  return lines;
 }
 
 }  // namespace
@@ -66,6 +91,7 @@ TEST_P(BadEnvironmentTest, KeepsRunningAndQuitsWithTheClosingLine) {
   std::string home = dir.path(), working_dir;
   switch (c.home) {
     case Home::fresh: break;
+    // Run as nobody when we are root, whom permissions do not stop.
     case Home::read_only: chmod(home.c_str(), 0555); break;
     case Home::under_proc: home = "/proc"; break;
     case Home::plain_file:
@@ -79,7 +105,8 @@ TEST_P(BadEnvironmentTest, KeepsRunningAndQuitsWithTheClosingLine) {
   GameProcess game({.args = {"-nosplash"},
                     .display = server.display_name(),
                     .home = home,
-                    .working_dir = working_dir});
+                    .working_dir = working_dir,
+                    .as_plain_user = c.home == Home::read_only});
   ASSERT_NE(game.wait_for_window(20000), 0u);
   sleep_ms(1500);  // a few pet ticks: the pet and the icon bar drawn
   game.click(play_icon);
@@ -89,9 +116,11 @@ TEST_P(BadEnvironmentTest, KeepsRunningAndQuitsWithTheClosingLine) {
   ASSERT_TRUE(game.running()) << game.err();
 
   game.click(quit_icon);
-  ASSERT_EQ(game.wait_exit(20000), 0) << game.err();
+  ASSERT_EQ(game.wait_exit(20000), c.save_reason ? 1 : 0) << game.err();
   std::string out = game.out();
   EXPECT_TRUE(std::regex_search(out, std::regex(closing_line_pattern))) << out;
+  EXPECT_EQ(own_lines(game.err()), expected_lines(home + "/.quibbo", c.read_reason, c.save_reason))
+      << game.err();
 
   if (c.without_courier) {
     // The failed font load, in the report's own shape: the texts on standard
@@ -112,11 +141,7 @@ TEST_P(BadEnvironmentTest, KeepsRunningAndQuitsWithTheClosingLine) {
       EXPECT_TRUE(std::regex_match(read_file(dir.file(".quibbo")),
                                    std::regex("[0-9]+#-?[0-9]+#-?[0-9]+###########")));
       break;
-    case Home::read_only:
-      if (geteuid() != 0) {
-        EXPECT_FALSE(std::filesystem::exists(dir.file(".quibbo")));
-      }
-      break;
+    case Home::read_only: EXPECT_FALSE(std::filesystem::exists(dir.file(".quibbo"))); break;
     case Home::plain_file: EXPECT_EQ(read_file(home), "not a directory\n"); break;
     case Home::save_is_directory: EXPECT_EQ(file_type(dir.file(".quibbo")), S_IFDIR); break;
     case Home::under_proc: break;
@@ -144,6 +169,8 @@ struct Hostile {
   bool close_stdout, close_stderr;
   int points;                          // on the closing line
   std::optional<std::string> written;  // what the save file (or its target) holds
+  const char *read_reason = nullptr;   // on standard error at start-up; null: none
+  const char *save_reason = nullptr;   // on standard error on quit; null: saved
 };
 
 // A missing file gets the new pet's values; one reached through a link is
@@ -151,11 +178,17 @@ struct Hostile {
 const std::string new_pet_bytes = "0#5#40###########";
 const std::string kept_pet = "120#60#70#old#old#old#";
 
+constexpr char not_regular[] = "not a regular file";
+
 const Hostile hostile_cases[] = {
-    {"FifoSaveFile", SaveFile::fifo, false, false, 0, std::nullopt},
-    {"SocketSaveFile", SaveFile::socket, false, false, 0, std::nullopt},
-    {"LinkToDevZero", SaveFile::link_to_dev_zero, false, false, 0, std::nullopt},
-    {"DanglingLink", SaveFile::dangling_link, false, false, 0, std::nullopt},
+    {"FifoSaveFile", SaveFile::fifo, false, false, 0, std::nullopt, not_regular, not_regular},
+    {"SocketSaveFile", SaveFile::socket, false, false, 0, std::nullopt, not_regular, not_regular},
+    {"LinkToDevZero", SaveFile::link_to_dev_zero, false, false, 0, std::nullopt, not_regular,
+     not_regular},
+    // A link to a missing file is a missing file to read, but is not followed
+    // to create one.
+    {"DanglingLink", SaveFile::dangling_link, false, false, 0, std::nullopt, nullptr,
+     "a symbolic link to a missing file"},
     {"LinkToARegularFile", SaveFile::link_to_file, false, false, 120,
      "120#60#70###########" + kept_pet.substr(20)},
     {"StandardErrorClosed", SaveFile::missing, false, true, 0, new_pet_bytes},
@@ -214,7 +247,9 @@ TEST_P(HostileSurroundingsTest, PlaysQuitsAndWritesOnlyARegularFile) {
     game.key(key_q);
     sleep_ms(1000);
     game.click(quit_icon);
-    ASSERT_EQ(game.wait_exit(20000), 0) << game.err();
+    ASSERT_EQ(game.wait_exit(20000), c.save_reason ? 1 : 0) << game.err();
+    EXPECT_EQ(own_lines(game.err()), expected_lines(save, c.read_reason, c.save_reason))
+        << game.err();
     if (c.close_stdout) {
       EXPECT_EQ(game.out(), "");
     } else {

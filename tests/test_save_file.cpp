@@ -1,7 +1,10 @@
 // The save file: what reading a file puts in the pet record, and the exact
-// bytes, mode, closing line and exit status of saving.
+// bytes, mode, closing line and exit status of saving; the one line on
+// standard error for a file that cannot be read or written.
 #include "x_support.h"
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,16 +81,36 @@ std::string home_with_path_length(const std::string &dir, std::size_t path_lengt
   return dir + std::string(home_length - dir.size(), '/');
 }
 
-// Runs `body` in a child process with standard output going to a file.
-// `unprivileged`: the child gives up root first, so that file permissions
-// hold for it as they would for a user.
+// Runs `body` in a child process with standard output and error going to
+// files. `unprivileged`: the child gives up root first, so that file
+// permissions hold for it as they would for a user.
 ChildRun run_in_child(const std::function<void()> &body, bool unprivileged = false) {
-  return run_captured([&] {
-    if (unprivileged && geteuid() == 0) {
-      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
-    }
-    body();
-  });
+  return run_captured(
+      [&] {
+        if (unprivileged && geteuid() == 0) {
+          if (setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
+        }
+        body();
+      },
+      {.capture_err = true, .timeout_ms = 20000});
+}
+
+// Loads the save file under `home` in a child; its output is the record,
+// "age hunger health enlightened".
+ChildRun load_in_child(const std::string &home, bool unprivileged = false) {
+  return run_in_child(
+      [&] {
+        Record r = load_from(home);
+        std::printf("%d %d %d %d", r.age, r.hunger, r.health, r.enlightened);
+        std::fflush(stdout);
+        _exit(0);
+      },
+      unprivileged);
+}
+
+std::string as_text(Record r) {
+  return std::to_string(r.age) + " " + std::to_string(r.hunger) + " " + std::to_string(r.health) +
+         " " + std::to_string(r.enlightened);
 }
 
 ChildRun save_in_child(const std::string &home, Record values, mode_t umask_bits = 022,
@@ -233,20 +256,85 @@ TEST(SaveFileReading, APathThatDoesNotFitCountsAsMissing) {
   EXPECT_EQ(load_from(home_with_path_length(home.path(), 5000)), start_values);
 }
 
-TEST(SaveFileReading, AReadOnlyFileIsNotRead) {
+TEST(SaveFileReading, AFileTheUserMayOnlyReadIsRead) {
   TempDir home;
   write_file(home.file(".quibbo"), "11#22#33#");
   make_read_only_for_user(home.path(), home.file(".quibbo"));
-  ChildRun run = run_in_child(
-      [&] {
-        Record r = load_from(home.path());
-        std::printf("%d %d %d %d", r.age, r.hunger, r.health, r.enlightened);
-        std::fflush(stdout);
-        _exit(0);
-      },
-      /*unprivileged=*/true);
+  ChildRun run = load_in_child(home.path(), /*unprivileged=*/true);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "0 5 40 0");
+  EXPECT_EQ(run.out, "11 22 33 0");
+  EXPECT_EQ(run.err, "");
+}
+
+// A save file that exists but cannot be read gets one line on standard error
+// and the pet keeps its start values; a missing one is a first run, silently.
+TEST(SaveFileReading, WhatCannotBeReadIsReportedOnce) {
+  struct Case {
+    const char *name;
+    // Lays out `dir`; returns HOME.
+    std::function<std::string(const TempDir &dir)> lay_out;
+    bool unprivileged;
+    std::optional<std::string> reason;  // nullopt: no line
+  };
+  const Case cases[] = {
+      {"no save file", [](const TempDir &dir) { return dir.path(); }, false, std::nullopt},
+      {"HOME does not exist", [](const TempDir &dir) { return dir.file("gone"); }, false,
+       std::nullopt},
+      {"link to a missing file",
+       [](const TempDir &dir) {
+         symlink(dir.file("elsewhere").c_str(), dir.file(".quibbo").c_str());
+         return dir.path();
+       },
+       false, std::nullopt},
+      {"a directory",
+       [](const TempDir &dir) {
+         mkdir(dir.file(".quibbo").c_str(), 0700);
+         return dir.path();
+       },
+       false, "Is a directory"},
+      {"a FIFO",
+       [](const TempDir &dir) {
+         mkfifo(dir.file(".quibbo").c_str(), 0600);
+         return dir.path();
+       },
+       false, "not a regular file"},
+      {"HOME is a plain file",
+       [](const TempDir &dir) {
+         write_file(dir.file("home"), "11#22#33#");
+         return dir.file("home");
+       },
+       false, "Not a directory"},
+      {"a file the user may not read",
+       [](const TempDir &dir) {
+         write_file(dir.file(".quibbo"), "11#22#33#");
+         chmod(dir.path().c_str(), 0755);
+         chmod(dir.file(".quibbo").c_str(), 0200);
+         return dir.path();
+       },
+       true, "Permission denied"},
+      {"path does not fit",
+       [](const TempDir &dir) {
+         write_file(dir.file(".quibbo"), "11#22#33#");
+         return home_with_path_length(dir.path(), 1024);
+       },
+       false, "File name too long"},
+      // Reading the memory of the reading process at address 0 fails.
+      {"read error",
+       [](const TempDir &dir) {
+         symlink("/proc/self/mem", dir.file(".quibbo").c_str());
+         return dir.path();
+       },
+       false, "Input/output error"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string home = c.lay_out(dir);
+    ChildRun run = load_in_child(home, c.unprivileged);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, as_text(start_values));
+    EXPECT_EQ(run.err, c.reason ? read_failure_line(home + "/.quibbo", *c.reason) : "");
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -301,6 +389,7 @@ TEST(SaveFileWriting, BytesModeAndClosingLineTable) {
     ChildRun run = save_in_child(home.path(), c.values, c.umask_bits);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, closing_line(c.values.age));
+    EXPECT_EQ(run.err, "");
     EXPECT_EQ(read_file(path), c.expected_bytes);
     EXPECT_EQ(file_mode(path), c.expected_mode);
   }
@@ -325,44 +414,55 @@ TEST(SaveFileWriting, HomeUnsetWritesInTheWorkingDirectory) {
   });
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, closing_line(3));
+  EXPECT_EQ(run.err, "");
   EXPECT_EQ(read_file(work.file(".quibbo")), "3#5#40###########");
   EXPECT_EQ(file_mode(work.file(".quibbo")), 0700);
 }
 
-// Wherever the file cannot be written, nothing changes on disk and quitting
-// still prints the closing line and exits with status 0.
+// Wherever the file cannot be written, nothing changes on disk; quitting
+// names the file and the reason on standard error, still prints the closing
+// line, and exits with status 1.
 TEST(SaveFileWriting, NothingWrittenWhereTheFileCannotBe) {
   {
     SCOPED_TRACE("path does not fit");
     TempDir home;
     write_file(home.file(".quibbo"), "11#22#33#");
-    ChildRun run = save_in_child(home_with_path_length(home.path(), 1024), {7, 60, 35, 0});
-    EXPECT_EQ(run.status, 0);
+    const std::string long_home = home_with_path_length(home.path(), 1024);
+    ChildRun run = save_in_child(long_home, {7, 60, 35, 0});
+    EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, closing_line(7));
+    EXPECT_EQ(run.err, save_failure_line(long_home + "/.quibbo", "File name too long"));
     EXPECT_EQ(read_file(home.file(".quibbo")), "11#22#33#");
     EXPECT_EQ(dir_entries(home.path()), std::vector<std::string>{".quibbo"});
   }
   for (std::size_t length : {1024, 1030, 2000}) {
     SCOPED_TRACE("path of " + std::to_string(length) + " bytes, no file yet");
-    TempDir home;
-    ChildRun run = save_in_child(home_with_path_length(home.path(), length), {7, 60, 35, 0});
-    EXPECT_EQ(run.status, 0);
+    // Conversions in the name are printed as they are.
+    TempDir parent;
+    const std::string dir = parent.file("100%s%n%d");
+    mkdir(dir.c_str(), 0700);
+    const std::string long_home = home_with_path_length(dir, length);
+    ChildRun run = save_in_child(long_home, {7, 60, 35, 0});
+    EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, closing_line(7));
-    EXPECT_EQ(dir_entries(home.path()), std::vector<std::string>{}) << "nothing created";
+    EXPECT_EQ(run.err, save_failure_line(long_home + "/.quibbo", "File name too long"));
+    EXPECT_EQ(dir_entries(dir), std::vector<std::string>{}) << "nothing created";
   }
   {
     SCOPED_TRACE("path of 1023 bytes fits");
     TempDir home;
     ChildRun run = save_in_child(home_with_path_length(home.path(), 1023), {7, 60, 35, 0});
     EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
     EXPECT_EQ(read_file(home.file(".quibbo")), "7#60#35###########");
   }
   {
     SCOPED_TRACE("HOME does not exist");
     TempDir parent;
     ChildRun run = save_in_child(parent.file("gone"), {8, 60, 35, 0});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, closing_line(8));
+    EXPECT_EQ(run.err, save_failure_line(parent.file("gone/.quibbo"), "No such file or directory"));
     EXPECT_FALSE(exists(parent.file("gone")));
   }
   {
@@ -370,8 +470,9 @@ TEST(SaveFileWriting, NothingWrittenWhereTheFileCannotBe) {
     TempDir home;
     mkdir(home.file(".quibbo").c_str(), 0700);
     ChildRun run = save_in_child(home.path(), {9, 60, 35, 0});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, closing_line(9));
+    EXPECT_EQ(run.err, save_failure_line(home.file(".quibbo"), "Is a directory"));
   }
   {
     SCOPED_TRACE("read-only file");
@@ -379,9 +480,75 @@ TEST(SaveFileWriting, NothingWrittenWhereTheFileCannotBe) {
     write_file(home.file(".quibbo"), "11#22#33#");
     make_read_only_for_user(home.path(), home.file(".quibbo"));
     ChildRun run = save_in_child(home.path(), {10, 60, 35, 0}, 022, /*unprivileged=*/true);
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, closing_line(10));
+    EXPECT_EQ(run.err, save_failure_line(home.file(".quibbo"), "Permission denied"));
     EXPECT_EQ(read_file(home.file(".quibbo")), "11#22#33#");
     EXPECT_EQ(file_mode(home.file(".quibbo")), 0444);
+  }
+}
+
+namespace {
+
+// Regular files may not grow past `limit` bytes from here on: a write beyond
+// gets EFBIG rather than SIGXFSZ. The limit is lifted at exit before the
+// standard streams, standard error now buffered too, reach their files.
+void limit_file_size(rlim_t limit) {
+  signal(SIGXFSZ, SIG_IGN);
+  static char err_buffer[4096];
+  std::setvbuf(stderr, err_buffer, _IOFBF, sizeof err_buffer);
+  std::atexit([] {
+    rlimit r{};
+    getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = r.rlim_max;
+    setrlimit(RLIMIT_FSIZE, &r);
+  });
+  rlimit r{};
+  getrlimit(RLIMIT_FSIZE, &r);
+  r.rlim_cur = limit;
+  if (setrlimit(RLIMIT_FSIZE, &r) != 0) _exit(97);
+}
+
+}  // namespace
+
+// A record that does not reach the disk whole: a file this quit created is
+// removed again, an old one is left as it was.
+TEST(SaveFileWriting, AFileThatCannotBeFilled) {
+  struct Case {
+    const char *name;
+    std::optional<std::string> old_bytes;  // nullopt: no file yet
+    rlim_t limit;
+  };
+  const Case cases[] = {
+      {"created, nothing fits", std::nullopt, 0},
+      {"created, the record cut", std::nullopt, 10},
+      {"old file, nothing fits", "11#22#33###########old tail", 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir home;
+    const std::string path = home.file(".quibbo");
+    if (c.old_bytes) {
+      write_file(path, *c.old_bytes);
+      chmod(path.c_str(), 0640);
+    }
+    ChildRun run = run_in_child([&] {
+      setenv("HOME", home.path().c_str(), 1);
+      reset_pet();
+      the_pet.age = 7;
+      the_pet.hunger = 60;
+      the_pet.health = 35;
+      limit_file_size(c.limit);
+      save_and_exit();
+    });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, closing_line(7));
+    EXPECT_EQ(run.err, save_failure_line(path, "File too large"));
+    if (c.old_bytes) {
+      EXPECT_EQ(read_file(path), *c.old_bytes);
+      EXPECT_EQ(file_mode(path), 0640);
+    } else {
+      EXPECT_EQ(dir_entries(home.path()), std::vector<std::string>{}) << "the new file is left";
+    }
   }
 }

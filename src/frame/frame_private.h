@@ -26,6 +26,9 @@ void print_usage();
 void input_callback(Widget widget, XtPointer client_data, XtPointer call_data);
 void key_press_action(Widget widget, XEvent *event, String *params, Cardinal *num_params);
 
+// Reads the save file into the_pet; a missing one (a first run) leaves it as
+// it is. One that exists but cannot be read gets one line on standard error,
+// and the pet keeps the fields read before the failure. Returns 0.
 int load_save_file();
 // Reads save-file content from `file` into `pet`, as load_save_file does
 // after opening the file; does not close it.

@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "frame_private.h"
@@ -19,16 +22,119 @@ constexpr std::size_t path_size = 1024;   // the path with its zero byte
 constexpr std::size_t field_size = 1024;  // one field with its zero byte
 constexpr int enlightened_above_age = 500;
 
-using PathBuffer = std::array<char, path_size>;
+// Why the save file could not be used: an errno value, or one of these.
+constexpr int not_regular = -1, dangling_link = -2;
 
-// "%s/.quibbo" under HOME (an empty HOME counts as set), else ".quibbo" in
-// the working directory. False when the path does not fit: the file then
-// counts as missing and is never written.
-bool save_file_path(PathBuffer &path) {
+constexpr std::string_view read_failed = "could not read the saved pet from";
+constexpr std::string_view save_failed = "could not save the pet to";
+
+// "$HOME/.quibbo" (an empty HOME counts as set), else ".quibbo" in the
+// working directory. Kept whole even when it does not fit, for the report.
+std::string save_file_path() {
   const char *home = std::getenv("HOME");
-  int n = home ? std::snprintf(path.data(), path.size(), "%s/.quibbo", home)
-               : std::snprintf(path.data(), path.size(), ".quibbo");
-  return n >= 0 && static_cast<std::size_t>(n) < path.size();
+  return home ? std::string(home) + "/.quibbo" : std::string(".quibbo");
+}
+
+// A path that does not fit counts as missing and is never written.
+bool path_fits(const std::string &path) { return path.size() < path_size; }
+
+// errno after a failed call; a stream may fail without setting it.
+int last_error() { return errno ? errno : EIO; }
+
+std::string_view reason_text(int why) {
+  switch (why) {
+    case not_regular: return "not a regular file";
+    case dangling_link: return "a symbolic link to a missing file";
+    default: return std::strerror(why);
+  }
+}
+
+// The one line on standard error for a save file that could not be used.
+void report(std::string_view what, const std::string &path, int why) {
+  std::string_view reason = reason_text(why);
+  std::fprintf(stderr, "pebbix: %.*s %s: %.*s\n", static_cast<int>(what.size()), what.data(),
+               path.c_str(), static_cast<int>(reason.size()), reason.data());
+}
+
+// Opening never blocks: a FIFO planted in the file's place would otherwise
+// hang start-up. A link to a regular file is followed.
+int open_save_fd(const char *path, int flags) {
+  return open(path, flags | O_NONBLOCK | O_NOCTTY, 0700);
+}
+
+// Why open_save_fd failed; a socket or a missing device gives ENXIO.
+int open_error() { return errno == ENXIO ? not_regular : last_error(); }
+
+// The descriptor as a blocking stream in `mode`, or null with `why` set and
+// the descriptor closed: anything but a regular file is refused.
+std::FILE *as_stream(int fd, const char *mode, int &why) {
+  struct stat st {};
+  int flags = -1;
+  if (fstat(fd, &st) != 0)
+    why = last_error();
+  else if (S_ISDIR(st.st_mode))
+    why = EISDIR;
+  else if (!S_ISREG(st.st_mode))
+    why = not_regular;
+  else if ((flags = fcntl(fd, F_GETFL)) < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    why = last_error();
+  std::FILE *file = why ? nullptr : fdopen(fd, mode);
+  if (!file) {
+    if (!why) why = last_error();
+    close(fd);
+  }
+  return file;
+}
+
+// Reads the file into `pet`: 0 when it was read or is simply missing (a
+// first run), else why not.
+int read_save_file_at(const std::string &path, Pet &pet) {
+  if (!path_fits(path)) return ENAMETOOLONG;
+  // Read access is enough: a file the user may only read still holds the pet.
+  int fd = open_save_fd(path.c_str(), O_RDONLY);
+  if (fd < 0) return errno == ENOENT ? 0 : open_error();
+  int why = 0;
+  std::FILE *file = as_stream(fd, "r", why);
+  if (!file) return why;
+  errno = 0;
+  read_save_file(file, pet);
+  if (std::ferror(file)) why = last_error();
+  std::fclose(file);
+  return why;
+}
+
+// Writes the record: 0 when it reached the disk whole, else why not.
+int write_save_file_at(const std::string &path, const Pet &pet) {
+  if (!path_fits(path)) return ENAMETOOLONG;
+  const char *name = path.c_str();
+  bool created = false;
+  int fd = open_save_fd(name, O_RDWR);
+  if (fd < 0 && errno == ENOENT) {
+    // Created without truncation, but never through a link: one left dangling
+    // in a shared directory would have us create its target. O_EXCL tells
+    // whether this quit made the file, and so may remove it again.
+    fd = open_save_fd(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW);
+    created = fd >= 0;
+    if (fd < 0 && errno == EEXIST) {
+      fd = open_save_fd(name, O_RDWR | O_CREAT | O_NOFOLLOW);
+      if (fd < 0 && errno == ELOOP) return dangling_link;
+    }
+  }
+  if (fd < 0) return open_error();
+  int why = 0;
+  std::FILE *file = as_stream(fd, "r+", why);
+  if (file) {
+    // Written over the old content, never truncated: a longer old file keeps
+    // its tail behind the fields the reader takes.
+    errno = 0;
+    if (std::fprintf(file, "%d#%d#%d###########", pet.age, pet.hunger, pet.health) < 0)
+      why = last_error();
+    if (std::fflush(file) != 0 && !why) why = last_error();
+    if (std::fclose(file) != 0 && !why) why = last_error();
+  }
+  // No empty or cut record of ours left behind; an old file stays.
+  if (why && created) unlink(name);
+  return why;
 }
 
 // A field read the way atoi reads it: blanks, an optional sign, then digits up
@@ -72,24 +178,6 @@ void apply_field(Pet &pet, int index, int value) {
   }
 }
 
-// The save file opened for update ("r+"), or null. Opening never blocks (a
-// FIFO planted in its place would otherwise hang start-up), and anything but
-// a regular file is refused; a link to a regular file is followed.
-std::FILE *open_save_file(const char *path, int extra_flags = 0) {
-  int fd = open(path, O_RDWR | O_NONBLOCK | O_NOCTTY | extra_flags, 0700);
-  if (fd < 0) return nullptr;
-  struct stat st {};
-  int flags = fcntl(fd, F_GETFL);
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
-      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    close(fd);
-    return nullptr;
-  }
-  std::FILE *file = fdopen(fd, "r+");
-  if (!file) close(fd);
-  return file;
-}
-
 }  // namespace
 
 void read_save_file(std::FILE *file, Pet &pet) {
@@ -118,30 +206,15 @@ void read_save_file(std::FILE *file, Pet &pet) {
 }
 
 int load_save_file() {
-  PathBuffer path;
-  if (!save_file_path(path)) return 0;
-  // Update mode, although the file is only read.
-  std::FILE *file = open_save_file(path.data());
-  if (!file) return 0;
-  read_save_file(file, the_pet);
-  std::fclose(file);
+  const std::string path = save_file_path();
+  if (int why = read_save_file_at(path, the_pet)) report(read_failed, path, why);
   return 0;
 }
 
 void save_and_exit() {
-  PathBuffer path;
-  if (save_file_path(path)) {
-    // Created without truncation if missing, but never through a link: one
-    // left dangling in a shared directory would have us create its target.
-    std::FILE *file = open_save_file(path.data());
-    if (!file) file = open_save_file(path.data(), O_CREAT | O_NOFOLLOW);
-    if (file) {
-      // Written over the old content, never truncated: a longer old file keeps
-      // its tail behind the fields the reader takes.
-      std::fprintf(file, "%d#%d#%d###########", the_pet.age, the_pet.hunger, the_pet.health);
-      std::fclose(file);
-    }
-  }
+  const std::string path = save_file_path();
+  int why = write_save_file_at(path, the_pet);
+  if (why) report(save_failed, path, why);
   std::printf("\n[Pebbix] : Enlightenment Points so far : %d\n\n", the_pet.age);
-  std::exit(0);
+  std::exit(why ? 1 : 0);
 }

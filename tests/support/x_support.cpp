@@ -63,6 +63,14 @@ std::string closing_line(int points) {
   return "\n[Pebbix] : Enlightenment Points so far : " + std::to_string(points) + "\n\n";
 }
 
+std::string read_failure_line(const std::string &path, const std::string &reason) {
+  return "pebbix: could not read the saved pet from " + path + ": " + reason + "\n";
+}
+
+std::string save_failure_line(const std::string &path, const std::string &reason) {
+  return "pebbix: could not save the pet to " + path + ": " + reason + "\n";
+}
+
 long resident_kb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
@@ -365,10 +373,15 @@ GameProcess::GameProcess(Options options) {
     if (chdir(working_dir.c_str()) != 0) _exit(126);
     std::vector<std::string> words;
     if (!options.faketime.empty()) words = {"faketime", "-f", options.faketime};
+    // The bounding set keeps the rights out of the exec'd game, the empty
+    // inheritable set out of any later one.
+    if (options.as_plain_user && geteuid() == 0)
+      words = {"setpriv", "--inh-caps=-all",
+               "--bounding-set=-dac_override,-dac_read_search,-fowner", "--"};
     words.push_back(PEBBIX_BINARY);
     for (auto &a : options.args) words.push_back(a);
     auto argv = c_argv(words);
-    if (!options.argv0.empty() && options.faketime.empty()) {
+    if (!options.argv0.empty() && words.front() == PEBBIX_BINARY) {
       words[0] = options.argv0;
       argv = c_argv(words);
       execv(PEBBIX_BINARY, argv.data());

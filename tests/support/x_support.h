@@ -137,8 +137,13 @@ class GameProcess {
     std::string working_dir;          // empty: the HOME directory
     std::string faketime;             // e.g. "+0 x10"; empty: real time
     std::map<std::string, std::string> env;
-    std::string argv0;  // the program's name as it sees it; not with faketime
+    std::string argv0;  // the program's name as it sees it; not with faketime or setpriv
     bool close_stdout = false, close_stderr = false;  // started with them closed
+    // Under root, the game runs without root's power over file permissions
+    // (dropped by setpriv before exec), so that they hold for it as for a
+    // user; it stays root by uid, so it reaches the build tree wherever that
+    // lies.
+    bool as_plain_user = false;
   };
   explicit GameProcess(Options options);
   ~GameProcess();
@@ -194,6 +199,11 @@ std::vector<char *> c_argv(std::vector<std::string> &words);
 
 // What quitting prints last, with the pet's age.
 std::string closing_line(int points);
+
+// The line on standard error for a save file at `path` that could not be
+// read at start-up, or not written on quit, for `reason`.
+std::string read_failure_line(const std::string &path, const std::string &reason);
+std::string save_failure_line(const std::string &path, const std::string &reason);
 
 // Resident memory of a process in kB (VmRSS), or -1 once it is gone.
 long resident_kb(pid_t pid);
