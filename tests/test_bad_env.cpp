@@ -51,12 +51,6 @@ void PrintTo(const BadEnvironment &c, std::ostream *os) { *os << c.name; }
 
 class BadEnvironmentTest : public testing::TestWithParam<BadEnvironment> {};
 
-// The kind of file at path itself (a link is not followed), 0 for none.
-mode_t file_type(const std::string &path) {
-  struct stat st {};
-  return lstat(path.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
-}
-
 // The game's own lines of standard error, without the X error reports'
 // numbers, which end in no line break and so run into the line after them.
 std::string own_lines(const std::string &err) {

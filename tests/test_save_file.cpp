@@ -8,11 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -52,26 +50,6 @@ Record load_from(const std::string &home) {
   reset_pet();
   EXPECT_EQ(load_save_file(), 0);
   return record();
-}
-
-int file_mode(const std::string &path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return -1;
-  return static_cast<int>(st.st_mode & 07777);
-}
-
-// The names in `dir`, sorted.
-std::vector<std::string> dir_entries(const std::string &dir) {
-  std::vector<std::string> names;
-  for (const auto &entry : std::filesystem::directory_iterator(dir))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-bool exists(const std::string &path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
 }
 
 // A HOME naming `dir` whose save-file path is exactly `path_length` bytes
@@ -463,7 +441,7 @@ TEST(SaveFileWriting, NothingWrittenWhereTheFileCannotBe) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, closing_line(8));
     EXPECT_EQ(run.err, save_failure_line(parent.file("gone/.quibbo"), "No such file or directory"));
-    EXPECT_FALSE(exists(parent.file("gone")));
+    EXPECT_EQ(file_type(parent.file("gone")), 0u);
   }
   {
     SCOPED_TRACE("the save file is a directory");

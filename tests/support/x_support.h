@@ -54,6 +54,12 @@ class TempDir {
 
 std::string read_file(const std::string &path);
 void write_file(const std::string &path, const std::string &bytes);
+// The kind of file at path itself (a link is not followed), 0 for none.
+mode_t file_type(const std::string &path);
+// The permission bits of the file at path (a link is followed), -1 for none.
+int file_mode(const std::string &path);
+// The names in `dir`, sorted.
+std::vector<std::string> dir_entries(const std::string &dir);
 
 // The game's own start-up in this process, with the given arguments after
 // the program name, on a private Xvfb of this process (so that no other
