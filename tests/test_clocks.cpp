@@ -73,12 +73,15 @@ std::vector<Clock::time_point> splash_frames(const std::vector<StampedCopy> &cop
   return times;
 }
 
-// Each slide arms the next step, the last one the first caption.
-std::vector<Clock::time_point> death_slides(const std::vector<StampedCopy> &copies) {
+// The times of `step`'s copies up to the first copy for which `last` holds,
+// which counts too: the last step arms what comes after it.
+std::vector<Clock::time_point> steps_then(const std::vector<StampedCopy> &copies,
+                                          bool (*step)(const WindowCopy &),
+                                          bool (*last)(const WindowCopy &)) {
   std::vector<Clock::time_point> times;
   for (const StampedCopy &s : copies) {
-    if (is_heaven_slide(s.copy)) times.push_back(s.at);
-    if (is_caption(s.copy)) {
+    if (step(s.copy)) times.push_back(s.at);
+    if (last(s.copy)) {
       times.push_back(s.at);
       break;
     }
@@ -86,17 +89,14 @@ std::vector<Clock::time_point> death_slides(const std::vector<StampedCopy> &copi
   return times;
 }
 
-// Each caption arms the next step, the last one the wipe.
+// The slides, then the first caption that the last slide arms.
+std::vector<Clock::time_point> death_slides(const std::vector<StampedCopy> &copies) {
+  return steps_then(copies, is_heaven_slide, is_caption);
+}
+
+// The captions, then the wipe that the last caption arms.
 std::vector<Clock::time_point> death_captions(const std::vector<StampedCopy> &copies) {
-  std::vector<Clock::time_point> times;
-  for (const StampedCopy &s : copies) {
-    if (is_caption(s.copy)) times.push_back(s.at);
-    if (is_heaven_wipe(s.copy)) {
-      times.push_back(s.at);
-      break;
-    }
-  }
-  return times;
+  return steps_then(copies, is_caption, is_heaven_wipe);
 }
 
 std::vector<Clock::time_point> pet_ticks(const std::vector<StampedCopy> &copies) {
