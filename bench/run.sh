@@ -5,7 +5,7 @@
 # About three minutes; needs the test packages (tools/install-deps.sh test).
 set -eu
 cd "$(dirname "$0")/.."
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPEBBIX_WERROR=ON >/dev/null
 cmake --build build-bench -j"$(nproc)" >/dev/null
 for program in build-bench/bench/bench_*; do
   [ -x "$program" ] || continue

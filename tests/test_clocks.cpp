@@ -161,8 +161,10 @@ TEST_P(Period, NeverEarlyAndNotLateOnAverage) {
 
   const GapStats stats = gap_stats(times);
   std::string gaps;
-  for (std::size_t i = 1; i < times.size(); ++i)
-    gaps += " " + std::to_string(ms_between(times[i - 1], times[i]));
+  for (std::size_t i = 1; i < times.size(); ++i) {
+    gaps += ' ';
+    gaps += std::to_string(ms_between(times[i - 1], times[i]));
+  }
   std::printf("%s: shortest %.3f ms, mean %.3f ms\n", clock.name, stats.shortest_ms, stats.mean_ms);
   EXPECT_GE(stats.shortest_ms, clock.period_ms - slew_ms) << "gaps (ms):" << gaps;
   EXPECT_LE(stats.mean_ms, clock.period_ms + late_ms) << "gaps (ms):" << gaps;

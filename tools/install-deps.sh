@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs what pebbix needs on Debian: "play" for building and running the
-# game, "test" for the test suite as well.
+# game, "test" for the test suite as well. Every package name is one that
+# Debian 12 and 13 both have: clang and its runtime are the release's default.
 set -eu
 what=${1:-play}
 SUDO=
@@ -9,7 +10,7 @@ packages="build-essential cmake libmotif-dev libxt-dev libxpm-dev libx11-dev lib
   xfonts-base xfonts-75dpi xfonts-100dpi"
 if [ "$what" = test ]; then
   packages="$packages libxtst-dev libgtest-dev xvfb xauth xdotool faketime x11-utils
-    clang libclang-rt-14-dev python3"
+    clang libclang-rt-dev python3"
 fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update

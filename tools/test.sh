@@ -11,11 +11,12 @@ root=$(pwd)
 jobs=$(nproc)
 tools/install-deps.sh test
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Every tree is held to warnings as errors, as a plain build is not.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEBBIX_WERROR=ON
 cmake --build build -j"$jobs"
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEBBIX_SANITIZE=ON
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEBBIX_SANITIZE=ON -DPEBBIX_WERROR=ON
 cmake --build build-sanitize -j"$jobs"
-cmake -S fuzz -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S fuzz -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEBBIX_WERROR=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 cmake --build build-fuzz -j"$jobs"
 
