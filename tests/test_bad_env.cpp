@@ -13,7 +13,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -201,15 +203,12 @@ TEST_P(HostileSurroundingsTest, PlaysQuitsAndWritesOnlyARegularFile) {
   TempDir dir;
   const std::string save = dir.file(".quibbo"), target = dir.file("elsewhere");
 
-  // The test's own reading end keeps the FIFO open, so anything the game
-  // wrote into it would wait there.
   int fifo_reader = -1, socket_fd = -1;
   switch (c.save) {
     case SaveFile::missing: break;
     case SaveFile::fifo:
-      ASSERT_EQ(mkfifo(save.c_str(), 0600), 0);
-      fifo_reader = open(save.c_str(), O_RDONLY | O_NONBLOCK);
-      ASSERT_GE(fifo_reader, 0);
+      fifo_reader = plant_fifo(save);
+      ASSERT_GE(fifo_reader, 0) << std::strerror(errno);
       break;
     case SaveFile::socket: {
       socket_fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -259,13 +258,7 @@ TEST_P(HostileSurroundingsTest, PlaysQuitsAndWritesOnlyARegularFile) {
       EXPECT_EQ(file_type(save), S_IFREG);
       EXPECT_EQ(read_file(save), *c.written);
       break;
-    case SaveFile::fifo: {
-      EXPECT_EQ(file_type(save), S_IFIFO);
-      char byte;
-      EXPECT_LE(read(fifo_reader, &byte, 1), 0) << "the game wrote into the FIFO";
-      close(fifo_reader);
-      break;
-    }
+    case SaveFile::fifo: expect_fifo_left_empty(save, fifo_reader); break;
     case SaveFile::socket:
       EXPECT_EQ(file_type(save), S_IFSOCK);
       close(socket_fd);

@@ -126,10 +126,8 @@ TEST_P(SaveAtQuitTest, StatusOutputAndTheFileLeftBehind) {
       break;
     }
     case Place::fifo:
-      // The test's own reading end would hold whatever the game wrote.
-      ASSERT_EQ(mkfifo(save.c_str(), 0600), 0);
-      fifo_reader = open(save.c_str(), O_RDONLY | O_NONBLOCK);
-      ASSERT_GE(fifo_reader, 0);
+      fifo_reader = plant_fifo(save);
+      ASSERT_GE(fifo_reader, 0) << std::strerror(errno);
       break;
     case Place::read_only_file:
       // The owner may read it but not write it; the game runs as a plain user.
@@ -179,13 +177,7 @@ TEST_P(SaveAtQuitTest, StatusOutputAndTheFileLeftBehind) {
       EXPECT_EQ(m[2].str(), (old_pet + "old tail").substr(m[1].length()));
       break;
     }
-    case Place::fifo: {
-      EXPECT_EQ(file_type(save), S_IFIFO);
-      char byte;
-      EXPECT_LE(read(fifo_reader, &byte, 1), 0) << "the game wrote into the FIFO";
-      close(fifo_reader);
-      break;
-    }
+    case Place::fifo: expect_fifo_left_empty(save, fifo_reader); break;
     case Place::read_only_file:
       EXPECT_EQ(read_file(save), old_pet);
       EXPECT_EQ(file_mode(save), 0400);

@@ -168,6 +168,18 @@ std::vector<std::string> dir_entries(const std::string &dir) {
   return names;
 }
 
+int plant_fifo(const std::string &path) {
+  if (mkfifo(path.c_str(), 0600) != 0) return -1;
+  return open(path.c_str(), O_RDONLY | O_NONBLOCK);
+}
+
+void expect_fifo_left_empty(const std::string &path, int reader) {
+  EXPECT_EQ(file_type(path), S_IFIFO);
+  char byte;
+  EXPECT_LE(read(reader, &byte, 1), 0) << "the game wrote into the FIFO";
+  close(reader);
+}
+
 // ---------------------------------------------------------------------------
 
 namespace {

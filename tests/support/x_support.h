@@ -60,6 +60,13 @@ mode_t file_type(const std::string &path);
 int file_mode(const std::string &path);
 // The names in `dir`, sorted.
 std::vector<std::string> dir_entries(const std::string &dir);
+// A FIFO made at `path`, with the test holding its reading end open so that
+// anything the game wrote into it would wait there: that end, or -1 (errno
+// set) when either step failed.
+int plant_fifo(const std::string &path);
+// The FIFO at `path` is one still, and the game wrote nothing into it;
+// closes `reader`, the end plant_fifo gave.
+void expect_fifo_left_empty(const std::string &path, int reader);
 
 // The game's own start-up in this process, with the given arguments after
 // the program name, on a private Xvfb of this process (so that no other
