@@ -20,7 +20,7 @@ check() {
     failed=1
     return
   fi
-  lines=$(grep '"command":' "$tree/compile_commands.json")
+  lines=$(grep '"command":' "$tree/compile_commands.json" || :)
   total=$(printf '%s\n' "$lines" | wc -l)
   with_warnings=$(printf '%s\n' "$lines" | grep -e ' -Wall ' | grep -c -e ' -Wextra ' || :)
   without_warnings=$((total - with_warnings))
