@@ -2,7 +2,10 @@
 // and main loop, with -nosplash, in a child that times every drawing) and
 // idle_baseline, an empty Motif program with the same 350 ms timer, side by
 // side on one X server. Prints the pet's CPU time as a ratio to the
-// baseline's, their wake-ups, and the pet tick's period over the same window.
+// baseline's, the context switches of each a tick (one a tick is a process
+// that wakes only for its timer), and the pet tick's period over the same
+// window; then, the mini-game started from its icon, the context switches
+// a game tick.
 //
 //   bench_idle [seconds a round, 20 or more]
 #include "x_support.h"
@@ -19,12 +22,14 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <new>
 #include <string>
 
 #include "frame/frame_private.h"
+#include "pet/pet_private.h"
 
 namespace {
 
@@ -32,14 +37,19 @@ constexpr int rounds = 3;
 constexpr int warm_up_ms = 5000;
 constexpr double tick_ms = pet_tick_ms;
 constexpr int max_ticks = 1 << 14;
-// A tick draws everything within microseconds; ticks are 350 ms apart.
+// A tick draws everything within microseconds; pet ticks are 350 ms apart,
+// game ticks 20 ms or more.
 constexpr double same_tick_ms = 100;
+constexpr double same_game_tick_ms = 10;
+constexpr int game_ms = 5000;
 
-// The pet's process writes, the benchmark reads once the pet has ended.
+// The pet's process writes, the benchmark reads.
 struct TickLog {
   std::atomic<int> ticks;
-  double first_ms[max_ticks];  // a tick's first drawing
+  double first_ms[max_ticks];  // a pet tick's first drawing
   double last_ms[max_ticks];   // its last, just before it re-arms the timer
+  std::atomic<int> game_ticks;
+  double last_game_ms;
 };
 TickLog *tick_log = nullptr;
 
@@ -51,6 +61,12 @@ double now_ms() {
 
 void log_copy(const WindowCopy &) {
   const double now = now_ms();
+  if (the_pet.state == QUIBBO_PLAY) {
+    if (now - tick_log->last_game_ms > same_game_tick_ms)
+      tick_log->game_ticks.fetch_add(1, std::memory_order_release);
+    tick_log->last_game_ms = now;
+    return;
+  }
   int n = tick_log->ticks.load(std::memory_order_relaxed);
   if (n == 0 || now - tick_log->last_ms[n - 1] > same_tick_ms) {
     if (n == max_ticks) return;
@@ -66,6 +82,15 @@ void quiet_child() {
   dup2(devnull, 1);
 }
 
+// SIGUSR1 starts the mini-game as its icon does, from a napping pet too.
+// The toolkit notices the signal when it next wakes, for the pet's timer.
+XtSignalId play_signal = 0;
+void notice_play(int) { XtNoticeSignal(play_signal); }
+void play(XtPointer, XtSignalId *) {
+  the_pet.state = QUIBBO_STOPPED;
+  icon_bar_action(ICON_PLAY, &the_pet);
+}
+
 // The game as main() runs it, with every drawing timestamped.
 pid_t start_pet(const std::string &home) {
   pid_t pid = fork();
@@ -77,6 +102,8 @@ pid_t start_pet(const std::string &home) {
   int argc = 2;
   pebbix_start(&argc, argv);
   copy_observer = log_copy;
+  play_signal = XtAppAddSignal(the_pet.app, play, nullptr);
+  signal(SIGUSR1, notice_play);
   XtAppMainLoop(the_pet.app);
   _exit(0);
 }
@@ -94,19 +121,42 @@ void stop(pid_t pid) {
   waitpid(pid, nullptr, 0);
 }
 
-// /proc/PID/schedstat: nanoseconds on a CPU, nanoseconds waiting for one,
-// and the timeslices run, one for each wake-up of a process that sleeps.
-struct Sched {
-  double cpu_ns = -1, waited_ns = 0, slices = 0;
-};
-
-Sched schedstat(pid_t pid) {
-  Sched s;
+// The first figure of /proc/PID/schedstat: nanoseconds on a CPU so far; -1
+// once the process is gone.
+double cpu_ns(pid_t pid) {
+  double ns = -1;
   std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
-  in >> s.cpu_ns >> s.waited_ns >> s.slices;
-  if (!in) s.cpu_ns = -1;
-  return s;
+  in >> ns;
+  return in ? ns : -1;
 }
+
+// Context switches so far, voluntary (a sleep: each wake-up ends one) and
+// not; -1 once the process is gone.
+double context_switches(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  double total = 0;
+  int found = 0;
+  for (std::string line; std::getline(in, line);) {
+    for (const char *key : {"voluntary_ctxt_switches:", "nonvoluntary_ctxt_switches:"})
+      if (line.rfind(key, 0) == 0) {
+        total += std::atof(line.c_str() + std::strlen(key));
+        ++found;
+      }
+  }
+  return found == 2 ? total : -1;
+}
+
+// The pet ticks whose first drawing falls in [from, to).
+int ticks_between(double from, double to) {
+  const int n = tick_log->ticks.load(std::memory_order_acquire);
+  return static_cast<int>(std::count_if(tick_log->first_ms, tick_log->first_ms + n,
+                                        [&](double t) { return t >= from && t < to; }));
+}
+
+struct Reading {
+  double cpu_ns, switches;
+};
+Reading reading(pid_t pid) { return {cpu_ns(pid), context_switches(pid)}; }
 
 double median(const double (&values)[rounds]) {
   double sorted[rounds];
@@ -138,7 +188,7 @@ int main(int argc, char **argv) {
   const double started = now_ms();
   while (tick_log->ticks.load(std::memory_order_acquire) == 0 && now_ms() - started < 20000)
     pbx_test::sleep_ms(20);
-  if (tick_log->ticks.load() == 0 || schedstat(pet).cpu_ns < 0 || schedstat(baseline).cpu_ns < 0) {
+  if (tick_log->ticks.load() == 0 || cpu_ns(pet) < 0 || cpu_ns(baseline) < 0) {
     std::printf("the pet never ticked, or /proc/PID/schedstat is missing\n");
     stop(pet);
     stop(baseline);
@@ -146,35 +196,51 @@ int main(int argc, char **argv) {
   }
   pbx_test::sleep_ms(warm_up_ms);  // past the loading pass and the first drawings
 
-  double ratio[rounds], pet_wakes[rounds], base_wakes[rounds];
+  double ratio[rounds], pet_switches[rounds], base_switches[rounds];
   const double window_start = now_ms();
   for (int r = 0; r < rounds; ++r) {
-    const Sched pet0 = schedstat(pet), base0 = schedstat(baseline);
+    const Reading pet0 = reading(pet), base0 = reading(baseline);
     const double t0 = now_ms();
     pbx_test::sleep_ms(round_s * 1000);
-    const Sched pet1 = schedstat(pet), base1 = schedstat(baseline);
-    const double seconds = (now_ms() - t0) / 1e3;
+    const Reading pet1 = reading(pet), base1 = reading(baseline);
+    const double t1 = now_ms();
+    const double seconds = (t1 - t0) / 1e3;
     const double pet_ns = pet1.cpu_ns - pet0.cpu_ns, base_ns = base1.cpu_ns - base0.cpu_ns;
     ratio[r] = pet_ns / base_ns;
-    pet_wakes[r] = (pet1.slices - pet0.slices) / seconds;
-    base_wakes[r] = (base1.slices - base0.slices) / seconds;
+    // The baseline's one timer ticks as often as the pet's.
+    const int pet_ticks = ticks_between(t0, t1);
+    pet_switches[r] = (pet1.switches - pet0.switches) / std::max(1, pet_ticks);
+    base_switches[r] = (base1.switches - base0.switches) / (seconds * 1e3 / tick_ms);
     std::printf(
-        "round %d, %.1f s: pet %.4f%% of a core, %.1f wake-ups/s; baseline %.4f%%, %.1f "
-        "wake-ups/s; ratio %.2f\n",
-        r + 1, seconds, pet_ns / seconds / 1e7, pet_wakes[r], base_ns / seconds / 1e7,
-        base_wakes[r], ratio[r]);
+        "round %d, %.1f s, %d pet ticks: pet %.4f%% of a core, %.2f context switches a tick; "
+        "baseline %.4f%%, %.2f a tick; ratio %.2f\n",
+        r + 1, seconds, pet_ticks, pet_ns / seconds / 1e7, pet_switches[r], base_ns / seconds / 1e7,
+        base_switches[r], ratio[r]);
   }
   const double window_end = now_ms();
+
+  // The mini-game's first wave, unplayed: its invaders take far longer than
+  // this to come down, so it is game ticks all the way.
+  kill(pet, SIGUSR1);
+  pbx_test::sleep_ms(500);
+  const int game_ticks0 = tick_log->game_ticks.load(std::memory_order_acquire);
+  const Reading game0 = reading(pet), game_base0 = reading(baseline);
+  const double g0 = now_ms();
+  pbx_test::sleep_ms(game_ms);
+  const int game_ticks = tick_log->game_ticks.load(std::memory_order_acquire) - game_ticks0;
+  const Reading game1 = reading(pet), game_base1 = reading(baseline);
+  const double game_s = (now_ms() - g0) / 1e3;
   stop(pet);
   stop(baseline);
 
-  const double pet_wake_rate = median(pet_wakes);
   std::printf(
       "idle CPU of the pet, as a ratio to the empty Motif program: %.2f, median of %d rounds "
       "(target: 0.6 or less)\n",
       median(ratio), rounds);
-  std::printf("wake-ups per second: pet %.1f (%.1f a tick), baseline %.1f\n", pet_wake_rate,
-              pet_wake_rate * tick_ms / 1e3, median(base_wakes));
+  std::printf(
+      "context switches a pet tick: %.2f (aim: 1.2 or less); the empty program's a tick: %.2f; "
+      "median of %d rounds\n",
+      median(pet_switches), median(base_switches), rounds);
 
   // Each period runs from one tick's first drawing to the next one's; the
   // next is due 350 ms after the first one re-armed the timer, which it does
@@ -200,5 +266,16 @@ int main(int argc, char **argv) {
       "pet tick over the same %.0f s, %d periods: mean %.3f ms, largest %.3f ms; shortest wait "
       "from a tick's last drawing to the next tick %.3f ms, %d ticks earlier than due\n",
       (window_end - window_start) / 1e3, periods, sum / periods, largest, shortest_wait, early);
+  if (game_ticks == 0) {
+    std::printf("the mini-game never ticked after the click on its icon\n");
+    return 1;
+  }
+  std::printf(
+      "mini-game over %.1f s, %d game ticks: %.2f context switches a game tick (aim: 1.5 or "
+      "less), %.4f%% of a core; the empty program meanwhile: %.2f a tick, %.4f%%\n",
+      game_s, game_ticks, (game1.switches - game0.switches) / game_ticks,
+      (game1.cpu_ns - game0.cpu_ns) / game_s / 1e7,
+      (game_base1.switches - game_base0.switches) / (game_s * 1e3 / tick_ms),
+      (game_base1.cpu_ns - game_base0.cpu_ns) / game_s / 1e7);
   return 0;
 }

@@ -141,9 +141,14 @@ Widget pebbix_start(int *argc, char **argv) {
 
   Display *display = XtDisplay(drawing_area);
   Screen *screen = XtScreen(drawing_area);
+  // Every copy comes from a pixmap, which has nothing hidden to repaint: with
+  // graphics exposures on, the server would answer each one with a NoExpose
+  // event that only wakes the loop to be dropped.
   XGCValues values{};
   values.foreground = BlackPixelOfScreen(screen);
-  GC gc = XCreateGC(display, RootWindowOfScreen(screen), GCForeground, &values);
+  values.graphics_exposures = False;
+  GC gc =
+      XCreateGC(display, RootWindowOfScreen(screen), GCForeground | GCGraphicsExposures, &values);
   XtVaSetValues(drawing_area, XmNuserData, gc, nullptr);
   XtVaSetValues(drawing_area, XmNunitType, XmPIXELS, nullptr);
   keep_pictures_in_window(drawing_area);
