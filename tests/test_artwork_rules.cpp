@@ -3,11 +3,14 @@
 // the picture and the rule it breaks.
 #include "x_support.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "test_artwork_images.h"
 
@@ -356,9 +359,16 @@ TEST(Bitmaps, AreAllZeroAndOfTheirSize) {
 TEST(ArtworkGenerator, RegeneratesTheCommittedFilesExactly) {
   pbx_test::TempDir out;
   const std::string source = PEBBIX_SOURCE_DIR;
-  const std::string command =
-      "python3 " + source + "/tools/artwork/generate.py --out " + out.path();
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  // An argument list, not a shell line: the paths may hold blanks.
+  std::vector<std::string> words = {"python3", source + "/tools/artwork/generate.py", "--out",
+                                    out.path()};
+  const pbx_test::ChildRun run = pbx_test::run_captured(
+      [&] {
+        execvp("python3", pbx_test::c_argv(words).data());
+        _exit(127);
+      },
+      {.capture_err = true});
+  ASSERT_EQ(run.status, 0) << words[1] << ":\n" << run.err;
   std::set<std::string> made, committed;
   for (const auto &e : std::filesystem::directory_iterator(out.path()))
     made.insert(e.path().filename().string());
