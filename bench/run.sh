@@ -5,7 +5,9 @@
 # About three minutes; needs the test packages (tools/install-deps.sh test).
 set -eu
 cd "$(dirname "$0")/.."
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPEBBIX_WERROR=ON >/dev/null
+# Every option the tree relies on: the benchmarks are built with the tests.
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPEBBIX_TESTS=ON -DPEBBIX_SANITIZE=OFF \
+  -DPEBBIX_WERROR=ON >/dev/null
 cmake --build build-bench -j"$(nproc)" >/dev/null
 for program in build-bench/bench/bench_*; do
   [ -x "$program" ] || continue

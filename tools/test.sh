@@ -11,10 +11,14 @@ root=$(pwd)
 jobs=$(nproc)
 tools/install-deps.sh test
 
+# Each tree gets every option it relies on, whatever configured it before (a
+# build by hand, an older tools/play.sh): the cache keeps what is not given.
 # Every tree is held to warnings as errors, as a plain build is not.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEBBIX_WERROR=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEBBIX_TESTS=ON -DPEBBIX_SANITIZE=OFF \
+  -DPEBBIX_WERROR=ON
 cmake --build build -j"$jobs"
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEBBIX_SANITIZE=ON -DPEBBIX_WERROR=ON
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEBBIX_TESTS=ON \
+  -DPEBBIX_SANITIZE=ON -DPEBBIX_WERROR=ON
 cmake --build build-sanitize -j"$jobs"
 cmake -S fuzz -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEBBIX_WERROR=ON \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
