@@ -9,11 +9,17 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPEBBIX_TESTS=ON -DPEBBIX_SANITIZE=OFF \
   -DPEBBIX_WERROR=ON >/dev/null
 cmake --build build-bench -j"$(nproc)" >/dev/null
+ran=0
 for program in build-bench/bench/bench_*; do
   [ -x "$program" ] || continue
   [ "$(basename "$program")" = bench_all ] && continue
   echo "== $(basename "$program")"
   tests/with-xvfb.sh "$program"
+  ran=$((ran + 1))
 done
+if [ "$ran" -eq 0 ]; then
+  echo "bench/run.sh: no benchmark program in build-bench/bench/" >&2
+  exit 1
+fi
 echo "== bench_all"
 tests/with-xvfb.sh build-bench/bench/bench_all

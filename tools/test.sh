@@ -24,6 +24,19 @@ cmake -S fuzz -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPEBBIX_WERROR=ON
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 cmake --build build-fuzz -j"$jobs"
 
+# suite TREE CTEST_ARGS...: the tests of TREE on an Xvfb of their own. A tree
+# that holds none of them fails, by name, instead of passing on nothing.
+suite() {
+  tree=$1
+  shift
+  count=$(ctest --test-dir "$tree" -N "$@" | sed -n 's/^Total Tests: *//p')
+  if [ "${count:-0}" -eq 0 ]; then
+    echo "tools/test.sh: no tests in $tree/, so nothing was checked" >&2
+    return 1
+  fi
+  tests/with-xvfb.sh ctest --test-dir "$tree" --no-tests=error --output-on-failure "$@"
+}
+
 # 1. Fuzzing. New inputs go to build-fuzz/corpus; fuzz/corpus holds the seeds.
 echo "== fuzzing the save-file reader for 60 s"
 mkdir -p build-fuzz/corpus
@@ -35,6 +48,12 @@ build-fuzz/fuzz_save_file -max_total_time=60 -timeout=10 -rss_limit_mb=1024 \
   exit 1
 }
 grep -E '^(stat::number_of_executed_units|Done)' build-fuzz/fuzz.log || true
+units=$(sed -n 's/^stat::number_of_executed_units: *//p' build-fuzz/fuzz.log)
+if [ "${units:-0}" -eq 0 ]; then
+  tail -n 40 build-fuzz/fuzz.log
+  echo "fuzz_save_file ran no input; its log is build-fuzz/fuzz.log"
+  exit 1
+fi
 
 # 2. Sanitizers. Every report goes to a file under $reports, so that one from
 # a game process whose output a test does not read is not lost either.
@@ -48,8 +67,7 @@ LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0"
 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
 export ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 status=0
-tests/with-xvfb.sh ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -LE long ||
-  status=$?
+suite build-sanitize -j"$jobs" -LE long || status=$?
 if [ -n "$(ls -A "$reports")" ]; then
   for report in "$reports"/*; do
     echo "---- $report"
@@ -64,4 +82,4 @@ unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 # 3. The plain build, long run included: ctest starts it first, and it gets a
 # slot of its own since it mostly waits.
 echo "== test suite"
-exec tests/with-xvfb.sh ctest --test-dir build --output-on-failure -j"$((jobs + 1))"
+suite build -j"$((jobs + 1))"
