@@ -37,6 +37,19 @@ suite() {
   tests/with-xvfb.sh ctest --test-dir "$tree" --no-tests=error --output-on-failure "$@"
 }
 
+# sanitizer_value PATH: PATH as one value in a sanitizer option string, which
+# splits at blanks and colons outside quotes and has no escapes.
+sanitizer_value() {
+  case $1 in
+    *\"*\'* | *\'*\"*)
+      echo "tools/test.sh: no sanitizer option can name $1" >&2
+      return 1
+      ;;
+    *\"*) printf "'%s'" "$1" ;;
+    *) printf '"%s"' "$1" ;;
+  esac
+}
+
 # 1. Fuzzing. New inputs go to build-fuzz/corpus; fuzz/corpus holds the seeds.
 echo "== fuzzing the save-file reader for 60 s"
 mkdir -p build-fuzz/corpus
@@ -61,10 +74,13 @@ echo "== test suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 reports=$root/build-sanitize/reports
 rm -rf "$reports"
 mkdir -p "$reports"
+asan_log=$(sanitizer_value "$reports/asan")
+ubsan_log=$(sanitizer_value "$reports/ubsan")
+suppressions=$(sanitizer_value "$root/tests/sanitizer/lsan.supp")
 # faketime puts its own library in LD_PRELOAD, ahead of the ASan runtime.
-ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:verify_asan_link_order=0:detect_stack_use_after_return=1:strict_init_order=1:log_path=$reports/asan"
-LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0"
-UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
+ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:verify_asan_link_order=0:detect_stack_use_after_return=1:strict_init_order=1:log_path=$asan_log"
+LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0"
+UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$ubsan_log"
 export ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 status=0
 suite build-sanitize -j"$jobs" -LE long || status=$?
