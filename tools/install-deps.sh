@@ -12,7 +12,7 @@ if [ "$what" = test ]; then
   packages="$packages libxtst-dev libgtest-dev xvfb xauth xdotool faketime x11-utils
     clang libclang-rt-dev python3"
 fi
-export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update
+# Through env, since sudo drops the caller's environment.
 # shellcheck disable=SC2086
-$SUDO apt-get install -y --no-install-recommends $packages
+$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $packages
