@@ -4,8 +4,8 @@
 // side on one X server. Prints the pet's CPU time as a ratio to the
 // baseline's, the context switches of each a tick (one a tick is a process
 // that wakes only for its timer), and the pet tick's period over the same
-// window; then, the mini-game started from its icon, the context switches
-// a game tick.
+// window; then, the mini-game started by the play icon's action, the
+// context switches a game tick.
 //
 //   bench_idle [seconds a round, 20 or more]
 #include "x_support.h"
@@ -153,10 +153,30 @@ int ticks_between(double from, double to) {
                                         [&](double t) { return t >= from && t < to; }));
 }
 
-struct Reading {
-  double cpu_ns, switches;
+// What the pet and the baseline spent while the benchmark slept for `ms`.
+struct Spent {
+  double from_ms, to_ms, seconds;
+  double pet_ns, pet_switches, base_ns, base_switches;
+  double pet_core_percent() const { return pet_ns / seconds / 1e7; }
+  double base_core_percent() const { return base_ns / seconds / 1e7; }
+  // The baseline's one timer ticks as often as the pet's.
+  double base_switches_a_tick() const { return base_switches / (seconds * 1e3 / tick_ms); }
 };
-Reading reading(pid_t pid) { return {cpu_ns(pid), context_switches(pid)}; }
+
+Spent spend(pid_t pet, pid_t baseline, int ms) {
+  const double pet_ns = cpu_ns(pet), base_ns = cpu_ns(baseline);
+  const double pet_cs = context_switches(pet), base_cs = context_switches(baseline);
+  const double from = now_ms();
+  pbx_test::sleep_ms(ms);
+  Spent s{.from_ms = from,
+          .to_ms = now_ms(),
+          .pet_ns = cpu_ns(pet) - pet_ns,
+          .pet_switches = context_switches(pet) - pet_cs,
+          .base_ns = cpu_ns(baseline) - base_ns,
+          .base_switches = context_switches(baseline) - base_cs};
+  s.seconds = (s.to_ms - s.from_ms) / 1e3;
+  return s;
+}
 
 double median(const double (&values)[rounds]) {
   double sorted[rounds];
@@ -199,22 +219,15 @@ int main(int argc, char **argv) {
   double ratio[rounds], pet_switches[rounds], base_switches[rounds];
   const double window_start = now_ms();
   for (int r = 0; r < rounds; ++r) {
-    const Reading pet0 = reading(pet), base0 = reading(baseline);
-    const double t0 = now_ms();
-    pbx_test::sleep_ms(round_s * 1000);
-    const Reading pet1 = reading(pet), base1 = reading(baseline);
-    const double t1 = now_ms();
-    const double seconds = (t1 - t0) / 1e3;
-    const double pet_ns = pet1.cpu_ns - pet0.cpu_ns, base_ns = base1.cpu_ns - base0.cpu_ns;
-    ratio[r] = pet_ns / base_ns;
-    // The baseline's one timer ticks as often as the pet's.
-    const int pet_ticks = ticks_between(t0, t1);
-    pet_switches[r] = (pet1.switches - pet0.switches) / std::max(1, pet_ticks);
-    base_switches[r] = (base1.switches - base0.switches) / (seconds * 1e3 / tick_ms);
+    const Spent s = spend(pet, baseline, round_s * 1000);
+    ratio[r] = s.pet_ns / s.base_ns;
+    const int pet_ticks = ticks_between(s.from_ms, s.to_ms);
+    pet_switches[r] = s.pet_switches / std::max(1, pet_ticks);
+    base_switches[r] = s.base_switches_a_tick();
     std::printf(
         "round %d, %.1f s, %d pet ticks: pet %.4f%% of a core, %.2f context switches a tick; "
         "baseline %.4f%%, %.2f a tick; ratio %.2f\n",
-        r + 1, seconds, pet_ticks, pet_ns / seconds / 1e7, pet_switches[r], base_ns / seconds / 1e7,
+        r + 1, s.seconds, pet_ticks, s.pet_core_percent(), pet_switches[r], s.base_core_percent(),
         base_switches[r], ratio[r]);
   }
   const double window_end = now_ms();
@@ -224,12 +237,8 @@ int main(int argc, char **argv) {
   kill(pet, SIGUSR1);
   pbx_test::sleep_ms(500);
   const int game_ticks0 = tick_log->game_ticks.load(std::memory_order_acquire);
-  const Reading game0 = reading(pet), game_base0 = reading(baseline);
-  const double g0 = now_ms();
-  pbx_test::sleep_ms(game_ms);
+  const Spent game = spend(pet, baseline, game_ms);
   const int game_ticks = tick_log->game_ticks.load(std::memory_order_acquire) - game_ticks0;
-  const Reading game1 = reading(pet), game_base1 = reading(baseline);
-  const double game_s = (now_ms() - g0) / 1e3;
   stop(pet);
   stop(baseline);
 
@@ -267,15 +276,13 @@ int main(int argc, char **argv) {
       "from a tick's last drawing to the next tick %.3f ms, %d ticks earlier than due\n",
       (window_end - window_start) / 1e3, periods, sum / periods, largest, shortest_wait, early);
   if (game_ticks == 0) {
-    std::printf("the mini-game never ticked after the click on its icon\n");
+    std::printf("the mini-game never ticked after the play icon's action\n");
     return 1;
   }
   std::printf(
       "mini-game over %.1f s, %d game ticks: %.2f context switches a game tick (aim: 1.5 or "
       "less), %.4f%% of a core; the empty program meanwhile: %.2f a tick, %.4f%%\n",
-      game_s, game_ticks, (game1.switches - game0.switches) / game_ticks,
-      (game1.cpu_ns - game0.cpu_ns) / game_s / 1e7,
-      (game_base1.switches - game_base0.switches) / (game_s * 1e3 / tick_ms),
-      (game_base1.cpu_ns - game_base0.cpu_ns) / game_s / 1e7);
+      game.seconds, game_ticks, game.pet_switches / game_ticks, game.pet_core_percent(),
+      game.base_switches_a_tick(), game.base_core_percent());
   return 0;
 }

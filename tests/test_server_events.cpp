@@ -58,8 +58,7 @@ void main_loop_for(unsigned long ms) {
       the_pet.app, ms, [](XtPointer flag, XtIntervalId *) { *static_cast<bool *>(flag) = true; },
       &done);
   while (!done) XtAppProcessEvent(the_pet.app, XtIMAll);
-  XSync(XtDisplay(the_pet.drawing_area), False);
-  while (XtAppPending(the_pet.app) & XtIMXEvent) XtAppProcessEvent(the_pet.app, XtIMXEvent);
+  process_pending();  // what the stretch's last requests brought
 }
 
 // Runs the loop for `ms` and holds what arrived meanwhile to nothing at all;
