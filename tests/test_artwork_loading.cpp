@@ -1,9 +1,17 @@
 // Every built-in picture as the game's own loading pass leaves it on a real
 // server, in true colour and on an 8-bit colormap, fresh or already full: a
 // pixmap of the image's size, its None pixels in the drawing area's
-// background and its other pixels in (or close to) their own colours.
+// background and its other pixels in (or close to) their own colours; the
+// very pixels that asking the server colour by colour gives; and, on a true
+// colour screen, at the cost of one round trip, not one a colour.
 #include "x_support.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <X11/xpm.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <map>
 
@@ -178,5 +186,106 @@ INSTANTIATE_TEST_SUITE_P(
                     Screen{"PseudoColour8", "640x480x8", 8, false, false},
                     Screen{"PseudoColour8FullColormap", "640x480x8", 8, false, true}),
     [](const testing::TestParamInfo<Screen> &info) { return std::string(info.param.name); });
+
+// Each picture loaded as the pass did when it asked the server for every
+// colour in turn, with a closeness: the yardstick of every pixel.
+Pixmap load_colour_by_colour(Display *d, const ImageData &image, unsigned long background) {
+  XpmColorSymbol none_symbol{};
+  none_symbol.value = const_cast<char *>("none");
+  none_symbol.pixel = background;
+  XpmAttributes attributes{};
+  attributes.valuemask = XpmColorSymbols | XpmCloseness;
+  attributes.closeness = closeness;
+  attributes.colorsymbols = &none_symbol;
+  attributes.numsymbols = 1;
+  Pixmap pixmap = 0;
+  XpmCreatePixmapFromData(d, DefaultRootWindow(d), const_cast<char **>(image.data), &pixmap,
+                          nullptr, &attributes);
+  return pixmap;
+}
+
+class SamePixels : public testing::TestWithParam<int> {};
+
+TEST_P(SamePixels, AsAskingTheServerColourByColour) {
+  const int depth = GetParam();
+  pbx_test::start_in_process({"-xrm", background_resource}, "640x480x" + std::to_string(depth));
+  pet_tick_cancel();
+  Display *d = XtDisplay(the_pet.drawing_area);
+  ASSERT_EQ(DefaultDepth(d, DefaultScreen(d)), depth) << "one screen a process";
+  load_artwork(the_pet.drawing_area, 1);
+
+  for (const ImageData &image : all_images) {
+    SCOPED_TRACE(image.name);
+    const Xpm xpm = read_xpm(image);
+    const Pixmap game = *pixmap_of(image.name);
+    const Pixmap yardstick = load_colour_by_colour(d, image, pbx_test::background_pixel());
+    ASSERT_NE(game, 0u);
+    ASSERT_NE(yardstick, 0u);
+    const auto have = pbx_test::read_pixels(game, 0, 0, xpm.width, xpm.height);
+    const auto want = pbx_test::read_pixels(yardstick, 0, 0, xpm.width, xpm.height);
+    ASSERT_EQ(have.size(), want.size());
+    for (std::size_t i = 0; i < have.size(); ++i)
+      if (have[i] != want[i]) {
+        ADD_FAILURE() << image.name << ": pixel at " << i % static_cast<std::size_t>(xpm.width)
+                      << "," << i / static_cast<std::size_t>(xpm.width) << " is " << std::hex
+                      << have[i] << ", colour by colour " << want[i];
+        break;
+      }
+    XFreePixmap(d, yardstick);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, SamePixels, testing::Values(8, 15, 16, 24, 30),
+                         [](const testing::TestParamInfo<int> &info) {
+                           return "Depth" + std::to_string(info.param);
+                         });
+
+// Half the round trip of a display far away. Long beside the pass's own
+// work, even under the sanitizers on a busy machine, so that the time of the
+// pass counts the round trips it waited for, through Xlib or otherwise.
+constexpr int one_way_ms = 250;
+constexpr int round_trip_ms = 2 * one_way_ms;
+// Asked colour by colour, the pass would wait for some 400 round trips.
+constexpr unsigned give_up_s = 10;
+
+void waited_too_long(int) {
+  constexpr char message[] =
+      "LoadingRoundTrips: the loading pass is still waiting for the server after 10 s\n";
+  ssize_t ignored = write(STDERR_FILENO, message, sizeof message - 1);
+  (void)ignored;
+  _exit(1);
+}
+
+TEST(LoadingRoundTrips, AtMostTwoOnATrueColourDisplayFarAway) {
+  pbx_test::Xvfb server({}, "640x480x24");
+  pbx_test::DelayProxy proxy(server.display_name(), 0);
+  // With the splash, so that every picture is loaded.
+  pbx_test::start_in_process_on(proxy.display_name(), {});
+  pet_tick_cancel();
+  ASSERT_EQ(the_pet.splash, 1);
+  Display *d = XtDisplay(the_pet.drawing_area);
+  XSync(d, False);
+  proxy.set_delay(one_way_ms);
+
+  signal(SIGALRM, waited_too_long);
+  alarm(give_up_s);
+  const auto start = std::chrono::steady_clock::now();
+  load_artwork(the_pet.drawing_area, 1);
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  alarm(0);
+  EXPECT_LT(ms, 3 * round_trip_ms)
+      << "the pass took " << ms / round_trip_ms << " round trips of " << round_trip_ms << " ms";
+
+  // Every picture reached the server.
+  proxy.set_delay(0);
+  XSync(d, False);
+  for (const Loaded &l : loaded) {
+    Window root;
+    int x, y;
+    unsigned w, h, border, depth;
+    EXPECT_TRUE(XGetGeometry(d, *l.pixmap, &root, &x, &y, &w, &h, &border, &depth)) << l.name;
+  }
+}
 
 }  // namespace

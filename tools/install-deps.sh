@@ -6,8 +6,8 @@ set -eu
 what=${1:-play}
 SUDO=
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
-packages="build-essential cmake libmotif-dev libxt-dev libxpm-dev libx11-dev libxext-dev
-  xfonts-base xfonts-75dpi xfonts-100dpi"
+packages="build-essential cmake libmotif-dev libxt-dev libxpm-dev libx11-dev libx11-xcb-dev
+  libxext-dev xfonts-base xfonts-75dpi xfonts-100dpi"
 if [ "$what" = test ]; then
   packages="$packages libxtst-dev libgtest-dev xvfb xauth xdotool faketime x11-utils
     clang libclang-rt-dev python3"

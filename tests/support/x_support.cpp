@@ -121,6 +121,51 @@ Xvfb::~Xvfb() {
   }
 }
 
+DelayProxy::DelayProxy(const std::string &display, int delay_ms) {
+  // Kept out of every other child, whose copy would hold the proxy open.
+  int in[2], out[2];
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  pid_ = fork();
+  if (pid_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    close(in[0]);
+    close(in[1]);
+    close(out[0]);
+    close(out[1]);
+    std::vector<std::string> words = {PEBBIX_DELAY_PROXY, display, std::to_string(delay_ms),
+                                      "--control"};
+    auto argv = c_argv(words);
+    execv(PEBBIX_DELAY_PROXY, argv.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  control_ = in[1];
+  answers_ = fdopen(out[0], "r");
+  char line[64];
+  if (!answers_ || !std::fgets(line, sizeof line, answers_) || line[0] != ':')
+    throw std::runtime_error("x_delay_proxy did not start");
+  display_ = line;
+  display_.erase(display_.find_last_not_of('\n') + 1);
+}
+
+DelayProxy::~DelayProxy() {
+  if (control_ >= 0) close(control_);  // its end of input ends it
+  if (answers_) std::fclose(answers_);
+  if (pid_ > 0) waitpid(pid_, nullptr, 0);
+}
+
+void DelayProxy::set_delay(int ms) {
+  const std::string line = std::to_string(ms) + "\n";
+  char answer[64];
+  if (write(control_, line.data(), line.size()) != static_cast<ssize_t>(line.size()) ||
+      !std::fgets(answer, sizeof answer, answers_) ||
+      std::string(answer) != "delay " + std::to_string(ms) + "\n")
+    throw std::runtime_error("x_delay_proxy did not take the delay");
+}
+
 // ---------------------------------------------------------------------------
 
 TempDir::TempDir() {
@@ -190,7 +235,11 @@ std::string in_process_display() { return private_server ? private_server->displ
 
 Widget start_in_process(std::vector<std::string> args, std::string screen, int dpi) {
   if (!private_server) private_server = new Xvfb({}, screen, dpi);
-  setenv("DISPLAY", private_server->display_name().c_str(), 1);
+  return start_in_process_on(private_server->display_name(), std::move(args));
+}
+
+Widget start_in_process_on(const std::string &display, std::vector<std::string> args) {
+  setenv("DISPLAY", display.c_str(), 1);
   // The toolkit keeps argv: give it storage that lives as long as the process.
   static std::vector<std::string> words;
   static std::vector<char *> argv;
@@ -425,7 +474,8 @@ GameProcess::GameProcess(Options options) {
   err_fd_ = err[0];
   fcntl(out_fd_, F_SETFL, O_NONBLOCK);
   fcntl(err_fd_, F_SETFL, O_NONBLOCK);
-  display_ = XOpenDisplay(options.display.c_str());
+  display_ = XOpenDisplay(
+      (options.observer_display.empty() ? options.display : options.observer_display).c_str());
 }
 
 GameProcess::~GameProcess() {
@@ -451,27 +501,33 @@ pid_t GameProcess::game_pid() const {
 }
 
 namespace {
-bool is_pebbix_shell(Display *d, Window w) {
+bool is_viewable_of_class(Display *d, Window w, const char *res_class) {
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(d, w, &attributes) || attributes.map_state != IsViewable) return false;
   XClassHint hint{};
   if (!XGetClassHint(d, w, &hint)) return false;
-  bool match = hint.res_class && std::strcmp(hint.res_class, "pebbix") == 0;
+  bool match = hint.res_class && std::strcmp(hint.res_class, res_class) == 0;
   if (hint.res_name) XFree(hint.res_name);
   if (hint.res_class) XFree(hint.res_class);
   return match;
 }
 }  // namespace
 
+Window viewable_top_level(Display *d, const char *res_class) {
+  Window root_return, parent, *children = nullptr, found = 0;
+  unsigned n = 0;
+  XQueryTree(d, DefaultRootWindow(d), &root_return, &parent, &children, &n);
+  for (unsigned i = 0; i < n && !found; ++i)
+    if (is_viewable_of_class(d, children[i], res_class)) found = children[i];
+  if (children) XFree(children);
+  return found;
+}
+
 Window GameProcess::wait_for_window(int timeout_ms) {
   auto start = Clock::now();
   while (elapsed_ms(start) < timeout_ms && display_) {
-    Window root_return, parent, *children = nullptr;
-    unsigned n = 0;
-    XQueryTree(display_, DefaultRootWindow(display_), &root_return, &parent, &children, &n);
-    for (unsigned i = 0; i < n && !shell_; ++i)
-      if (is_pebbix_shell(display_, children[i])) shell_ = children[i];
-    if (children) XFree(children);
+    Window root_return, parent;
+    if (!shell_) shell_ = viewable_top_level(display_, "pebbix");
     if (shell_) {
       Window *inner = nullptr;
       unsigned m = 0;

@@ -40,6 +40,26 @@ class Xvfb {
   std::string display_;
 };
 
+// A remote display on this machine: bench/x_delay_proxy in front of a real
+// display, holding the bytes of each direction for a delay that the test may
+// change as it goes. It ends when its client has gone, or with this object.
+class DelayProxy {
+ public:
+  DelayProxy(const std::string &display, int delay_ms);
+  ~DelayProxy();
+  DelayProxy(const DelayProxy &) = delete;
+  DelayProxy &operator=(const DelayProxy &) = delete;
+  const std::string &display_name() const { return display_; }
+  // From now on, bytes each way are held for ms; returns once that holds.
+  void set_delay(int ms);
+
+ private:
+  pid_t pid_ = -1;
+  int control_ = -1;         // the proxy's standard input
+  FILE *answers_ = nullptr;  // its standard output
+  std::string display_;
+};
+
 // A fresh temporary directory, removed with its contents at the end.
 class TempDir {
  public:
@@ -73,6 +93,8 @@ void expect_fifo_left_empty(const std::string &path, int reader);
 // test's window covers it): `screen` "WxHxD" at `dpi`.
 Widget start_in_process(std::vector<std::string> args = {"-nosplash"},
                         std::string screen = "1024x768x24", int dpi = 75);
+// The same on a display of the test's own, such as a DelayProxy's.
+Widget start_in_process_on(const std::string &display, std::vector<std::string> args);
 // The same, then with the pictures loaded and no pet tick pending, so that
 // only the test drives the game. Returns the drawing area.
 Widget start_quiet_game(std::vector<std::string> args = {"-nosplash"});
@@ -126,6 +148,9 @@ class CopyRecorder {
   std::vector<WindowCopy> copies;
 };
 
+// The viewable top-level window of a client of class res_class on d, or 0.
+Window viewable_top_level(Display *d, const char *res_class);
+
 // What a child process left: its exit status (-1 for a signal or a
 // timeout) and what it wrote.
 struct ChildRun {
@@ -146,6 +171,7 @@ class GameProcess {
   struct Options {
     std::vector<std::string> args;
     std::string display;              // required: e.g. Xvfb::display_name()
+    std::string observer_display;     // where the test watches it; empty: `display`
     std::optional<std::string> home;  // HOME; nullopt: a fresh temp dir; "" unsets HOME
     std::string working_dir;          // empty: the HOME directory
     std::string faketime;             // e.g. "+0 x10"; empty: real time
