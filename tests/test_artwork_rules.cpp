@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -354,8 +355,9 @@ TEST(Bitmaps, AreAllZeroAndOfTheirSize) {
   }
 }
 
-// The committed sources are what the generator makes: regenerating them
-// into a scratch directory gives the same bytes, file for file.
+// The committed pictures and icons are what the generator makes: regenerating
+// them into a scratch tree gives the same files, byte for byte, in each
+// directory it writes.
 TEST(ArtworkGenerator, RegeneratesTheCommittedFilesExactly) {
   pbx_test::TempDir out;
   const std::string source = PEBBIX_SOURCE_DIR;
@@ -369,16 +371,43 @@ TEST(ArtworkGenerator, RegeneratesTheCommittedFilesExactly) {
       },
       {.capture_err = true});
   ASSERT_EQ(run.status, 0) << words[1] << ":\n" << run.err;
-  std::set<std::string> made, committed;
-  for (const auto &e : std::filesystem::directory_iterator(out.path()))
-    made.insert(e.path().filename().string());
-  for (const auto &e : std::filesystem::directory_iterator(source + "/src/artwork/images"))
-    committed.insert(e.path().filename().string());
-  EXPECT_EQ(made, committed);
-  for (const std::string &name : made)
-    EXPECT_EQ(pbx_test::read_file(out.file(name)),
-              pbx_test::read_file(source + "/src/artwork/images/" + name))
-        << name << " differs from what the generator makes";
+  const std::set<std::string> directories = {"src/artwork/images", "data/icons/48x48"};
+  std::set<std::string> written;
+  for (const auto &e : std::filesystem::recursive_directory_iterator(out.path()))
+    if (e.is_regular_file())
+      written.insert(std::filesystem::relative(e.path().parent_path(), out.path()).string());
+  EXPECT_EQ(written, directories);
+  for (const std::string &dir : directories) {
+    std::set<std::string> made, committed;
+    for (const auto &e : std::filesystem::directory_iterator(out.file(dir)))
+      made.insert(e.path().filename().string());
+    for (const auto &e : std::filesystem::directory_iterator(source + "/" + dir))
+      committed.insert(e.path().filename().string());
+    EXPECT_EQ(made, committed) << dir;
+    // Not the bytes themselves on a difference: the icon is a binary file.
+    for (const std::string &name : made)
+      EXPECT_TRUE(pbx_test::read_file(out.file(dir + "/" + name)) ==
+                  pbx_test::read_file(source + "/" + dir + "/" + name))
+          << dir << "/" << name << " differs from what the generator makes";
+  }
+}
+
+// The icon theme takes an icon only at the size of its directory; its
+// ground is transparent, so it needs the alpha channel.
+TEST(ArtworkGenerator, DesktopIconIsA48By48PngWithAlpha) {
+  const std::string png =
+      pbx_test::read_file(std::string(PEBBIX_SOURCE_DIR) + "/data/icons/48x48/pebbix.png");
+  ASSERT_GE(png.size(), 29u);
+  EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  EXPECT_EQ(png.substr(12, 4), "IHDR");
+  const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(png[i] & 0xff); };
+  const auto big_endian = [&](std::size_t i) {
+    return byte(i) << 24 | byte(i + 1) << 16 | byte(i + 2) << 8 | byte(i + 3);
+  };
+  EXPECT_EQ(big_endian(16), 48u);
+  EXPECT_EQ(big_endian(20), 48u);
+  EXPECT_EQ(byte(24), 8u) << "bit depth";
+  EXPECT_EQ(byte(25), 6u) << "colour type: RGB with alpha";
 }
 
 }  // namespace

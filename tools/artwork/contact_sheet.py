@@ -4,7 +4,8 @@ review:
 
     tools/artwork/contact_sheet.py sheet.png [NAME ...]
 
-With names, only those pictures.
+With names, only those pictures; the desktop icons are named pebbix_SIZE
+(pebbix_48x48).
 
 Transparent pixels show in a Motif-like grey, as in the game's window."""
 
@@ -47,7 +48,8 @@ def main():
         sys.exit("usage: contact_sheet.py OUT.png [NAME ...]")
     only = set(sys.argv[2:])
     tiles = []
-    for name, draw in pictures.PICTURES:
+    icons = [("pebbix_" + size, draw) for size, draw in pictures.ICONS]
+    for name, draw in pictures.PICTURES + icons:
         if only and name not in only:
             continue
         c = draw()

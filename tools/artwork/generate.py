@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the game's built-in pictures as C sources: one XPM file per colour
-image and one XBM file per bitmap.
+"""Writes the game's built-in pictures and its desktop icon.
 
-    tools/artwork/generate.py            # into src/artwork/images/
-    tools/artwork/generate.py --out DIR  # anywhere else
+The pictures are C sources, one XPM file per colour image and one XBM file
+per bitmap; the icon is a PNG file.
+
+    tools/artwork/generate.py            # into src/artwork/images/ and data/icons/
+    tools/artwork/generate.py --out DIR  # the same paths under DIR instead
 """
 
 import argparse
@@ -14,31 +16,37 @@ sys.dont_write_bytecode = True  # leave no cache in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import pictures  # noqa: E402
-from pixelart import xbm_text, xpm_text  # noqa: E402
+from pixelart import png_of, xbm_text, xpm_text  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT_OUT = os.path.normpath(os.path.join(HERE, "..", "..", "src", "artwork", "images"))
+TOP = os.path.normpath(os.path.join(HERE, "..", ".."))
+IMAGES = os.path.join("src", "artwork", "images")
+ICONS = os.path.join("data", "icons")
 
 # splash_blank marks its transparent pixels with a second None colour.
 SECOND_NONE = {"splash_blank": "."}
 
 
 def sources():
-    """(file name, text) for every picture and bitmap."""
+    """(path from the top of the tree, bytes) for every file made."""
     for name, draw in pictures.PICTURES:
-        yield name + ".xpm", xpm_text(name, draw(), extra_none=SECOND_NONE.get(name))
+        text = xpm_text(name, draw(), extra_none=SECOND_NONE.get(name))
+        yield os.path.join(IMAGES, name + ".xpm"), text.encode()
     for name, width, height in pictures.BITMAPS:
-        yield name + ".xbm", xbm_text(name, width, height)
+        yield os.path.join(IMAGES, name + ".xbm"), xbm_text(name, width, height).encode()
+    for size, draw in pictures.ICONS:
+        yield os.path.join(ICONS, size, "pebbix.png"), png_of(draw())
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--out", default=DEFAULT_OUT, help="output directory")
+    parser.add_argument("--out", default=TOP, help="top of the tree to write into")
     args = parser.parse_args()
-    os.makedirs(args.out, exist_ok=True)
-    for file_name, text in sources():
-        with open(os.path.join(args.out, file_name), "w", newline="\n") as f:
-            f.write(text)
+    for path, content in sources():
+        target = os.path.join(args.out, path)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        with open(target, "wb") as f:
+            f.write(content)
 
 
 if __name__ == "__main__":

@@ -748,6 +748,15 @@ def lives():
     return c
 
 
+# ---------------------------------------------------------------- the icon
+def icon():
+    """The program's icon in the desktop's menus: the sitting cat whole, on a
+    transparent ground, 48 by 48."""
+    c = Canvas(48, 48)
+    c.paste(sitting_cat()[0], 3, -4)
+    return c
+
+
 PICTURES = [
     ("walk1", walk1),
     ("enlightened_walk1", lambda: enlightened(walking_cat(False))),
@@ -782,3 +791,6 @@ PICTURES = [
 
 # The all-zero bitmaps: name, width, height.
 BITMAPS = [("blank_square", 32, 32), ("bubble", 128, 32), ("bubble_clean", 128, 32)]
+
+# The program's icons for the desktop, by their size in the icon theme.
+ICONS = [("48x48", icon)]

@@ -263,15 +263,35 @@ def xbm_text(name, width, height, bits=None):
             % (name, width, name, height, name, ",\n".join(lines)))
 
 
-def png_bytes(width, height, pixels):
-    """An 8-bit RGB PNG; `pixels` is rows of (r, g, b)."""
+def stored_zlib(data):
+    """A zlib stream of uncompressed blocks: the same bytes whatever zlib
+    version compresses, so a committed file can be compared exactly."""
+    out = bytearray(b"\x78\x01")
+    for start in range(0, max(len(data), 1), 65535):
+        block = data[start : start + 65535]
+        final = start + 65535 >= len(data)
+        out += struct.pack("<BHH", final, len(block), len(block) ^ 0xFFFF) + block
+    return bytes(out + struct.pack(">I", zlib.adler32(data)))
+
+
+def png_bytes(width, height, pixels, stored=False):
+    """An 8-bit PNG; `pixels` is rows of (r, g, b), or of (r, g, b, a) for
+    one with an alpha channel. `stored` leaves the pixels uncompressed."""
     raw = b"".join(b"\x00" + bytes(v for p in row for v in p) for row in pixels)
+    colour_type = 6 if len(pixels[0][0]) == 4 else 2
 
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
 
     return (b"\x89PNG\r\n\x1a\n"
-            + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(raw, 9))
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0))
+            + chunk(b"IDAT", stored_zlib(raw) if stored else zlib.compress(raw, 9))
             + chunk(b"IEND", b""))
+
+
+def png_of(canvas):
+    """The canvas as a PNG file to commit: transparent where the canvas is,
+    and uncompressed."""
+    pixels = [[(0, 0, 0, 0) if c is None else rgb(c) + (255,) for c in row] for row in canvas.px]
+    return png_bytes(canvas.width, canvas.height, pixels, stored=True)
