@@ -10,7 +10,7 @@ packages="build-essential cmake libmotif-dev libxt-dev libxpm-dev libx11-dev lib
   libxext-dev xfonts-base xfonts-75dpi xfonts-100dpi"
 if [ "$what" = test ]; then
   packages="$packages libxtst-dev libgtest-dev xvfb xauth xdotool faketime x11-utils
-    clang libclang-rt-dev python3"
+    clang libclang-rt-dev python3 man-db groff-base desktop-file-utils"
 fi
 $SUDO apt-get update
 # Through env, since sudo drops the caller's environment.
