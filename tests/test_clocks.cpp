@@ -1,7 +1,8 @@
 // The game's clocks on the toolkit's own timers, from its own start-up and
 // main loop: the splash frames, the death sequence's slide and caption steps,
-// and the pet tick, each timed by the copies it makes to the window.
-#include "x_support.h"
+// the pet tick, the two explosions' ends and the pet's return after a game,
+// each timed by the copies it makes to the window.
+#include "test_invaders_fixture.h"
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "artwork/artwork_private.h"
+#include "invaders/invaders_private.h"
+#include "invaders/player_slot.h"
 #include "pet/pet_private.h"
 
 using namespace pbx_test;
@@ -33,17 +36,27 @@ double ms_between(Clock::time_point a, Clock::time_point b) {
          1000.0;
 }
 
-struct GapStats {
-  double shortest_ms = 0, mean_ms = 0;
-};
+// Xt reckons its timers on the wall clock, which NTP may slew by up to
+// 0.05 % against the steady clock: 0.175 ms in 350 ms.
+constexpr double slew_ms = 0.25;
+// What a gap may exceed its period by on average: the wake-up and the
+// callback itself, since each step re-arms at its end.
+constexpr double late_ms = 5;
 
-GapStats gap_stats(const std::vector<Clock::time_point> &times) {
-  GapStats stats{.shortest_ms = 1e9};
-  for (std::size_t i = 1; i < times.size(); ++i)
-    stats.shortest_ms = std::min(stats.shortest_ms, ms_between(times[i - 1], times[i]));
-  if (times.size() > 1)
-    stats.mean_ms = ms_between(times.front(), times.back()) / static_cast<double>(times.size() - 1);
-  return stats;
+// Never before `period_ms`, and no more than late_ms after it on average.
+void expect_on_time(const char *name, const std::vector<double> &gaps_ms, double period_ms) {
+  double shortest_ms = 1e9, sum_ms = 0;
+  std::string gaps;
+  for (double gap : gaps_ms) {
+    shortest_ms = std::min(shortest_ms, gap);
+    sum_ms += gap;
+    gaps += ' ';
+    gaps += std::to_string(gap);
+  }
+  const double mean_ms = gaps_ms.empty() ? 0 : sum_ms / static_cast<double>(gaps_ms.size());
+  std::printf("%s: shortest %.3f ms, mean %.3f ms\n", name, shortest_ms, mean_ms);
+  EXPECT_GE(shortest_ms, period_ms - slew_ms) << "gaps (ms):" << gaps;
+  EXPECT_LE(mean_ms, period_ms + late_ms) << "gaps (ms):" << gaps;
 }
 
 bool is_pet_sprite(const WindowCopy &c) {
@@ -127,13 +140,6 @@ const ClockCase clock_cases[] = {
 
 void PrintTo(const ClockCase &c, std::ostream *os) { *os << c.name; }
 
-// Xt reckons its timers on the wall clock, which NTP may slew by up to
-// 0.05 % against the steady clock: 0.175 ms in 350 ms.
-constexpr double slew_ms = 0.25;
-// What a gap may exceed its period by on average: the wake-up and the
-// callback itself, since each step re-arms at its end.
-constexpr double late_ms = 5;
-
 class Period : public ::testing::TestWithParam<ClockCase> {
  protected:
   void SetUp() override {
@@ -159,19 +165,165 @@ TEST_P(Period, NeverEarlyAndNotLateOnAverage) {
   }
   ASSERT_EQ(times.size(), clock.gaps + 1);
 
-  const GapStats stats = gap_stats(times);
-  std::string gaps;
-  for (std::size_t i = 1; i < times.size(); ++i) {
-    gaps += ' ';
-    gaps += std::to_string(ms_between(times[i - 1], times[i]));
-  }
-  std::printf("%s: shortest %.3f ms, mean %.3f ms\n", clock.name, stats.shortest_ms, stats.mean_ms);
-  EXPECT_GE(stats.shortest_ms, clock.period_ms - slew_ms) << "gaps (ms):" << gaps;
-  EXPECT_LE(stats.mean_ms, clock.period_ms + late_ms) << "gaps (ms):" << gaps;
+  std::vector<double> gaps;
+  for (std::size_t i = 1; i < times.size(); ++i) gaps.push_back(ms_between(times[i - 1], times[i]));
+  expect_on_time(clock.name, gaps, clock.period_ms);
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, Period, ::testing::ValuesIn(clock_cases),
                          [](const ::testing::TestParamInfo<ClockCase> &info) {
+                           return std::string(info.param.name);
+                         });
+
+// ---------------------------------------------------------------------------
+// One-shot delays in a game: from the copy that arms a timer to the copy that
+// its callback makes, while a driver steers the game into the next one.
+
+namespace game = invaders_test;
+
+// The copy that starts a delay, and whether a later copy ends it.
+struct DelayEnds {
+  bool (*starts)(const WindowCopy &c);
+  bool (*ends)(const WindowCopy &start, const WindowCopy &c);
+};
+
+bool is_explosion(const WindowCopy &c) { return game::is(c, game::explosion, c.dest_x, c.dest_y); }
+bool is_field_blank(const WindowCopy &c) { return game::is(c, game::field_blank, 0, 0); }
+
+// A hit's explosion, blanked where it was drawn.
+constexpr DelayEnds invader_explosion = {
+    is_explosion, [](const WindowCopy &start, const WindowCopy &c) {
+      return game::is(c, game::explosion_blank, start.dest_x, start.dest_y);
+    }};
+// A lost life's explosion at the ship, blanked by the ship's eraser there.
+constexpr DelayEnds ship_explosion = {
+    is_explosion, [](const WindowCopy &start, const WindowCopy &c) {
+      return game::is(c, game::ship_blank, start.dest_x, start.dest_y);
+    }};
+// The stop blanks the field; the pet's first tick after it draws the pet.
+// The start blanks it too, and the stop's blank that follows takes its place.
+constexpr DelayEnds pet_return = {
+    is_field_blank, [](const WindowCopy &, const WindowCopy &c) { return is_pet_sprite(c); }};
+
+struct Delays {
+  std::vector<double> gaps_ms;
+  bool open = false;  // a delay has started and not ended yet
+};
+
+// Every delay among the copies so far: from the latest start before an end
+// to that end.
+Delays delays(const std::vector<StampedCopy> &copies, const DelayEnds &ends) {
+  Delays found;
+  const StampedCopy *start = nullptr;
+  for (const StampedCopy &s : copies) {
+    if (start && ends.ends(start->copy, s.copy)) {
+      found.gaps_ms.push_back(ms_between(start->at, s.at));
+      start = nullptr;
+    } else if (ends.starts(s.copy)) {
+      start = &s;
+    }
+  }
+  found.open = start != nullptr;
+  return found;
+}
+
+// Q through the window's translations.
+void press_q() {
+  Display *d = XtDisplay(the_pet.drawing_area);
+  XEvent event{};
+  event.xkey.type = KeyPress;
+  event.xkey.display = d;
+  event.xkey.window = game_window();
+  event.xkey.root = DefaultRootWindow(d);
+  event.xkey.same_screen = True;
+  event.xkey.keycode = key_q;
+  XSendEvent(d, game_window(), False, KeyPressMask, &event);
+  process_pending();
+}
+
+// Drivers, called after every event; `open` while a delay runs.
+
+// Once the rocket is back, fires it into the one invader left, which it hits
+// on the next tick.
+void hit_again(bool) {
+  if (invaders_state.exploding || invaders_state.fired) return;
+  game::GameTest::only_invader(0, 40, 60);
+  game::GameTest::fire_rocket_at(50, 80);
+}
+
+// Entry 0 at the end of its fourth drop, once the last blast is blanked; the
+// lives are topped up so that the game goes on.
+void lose_life_again(bool open) {
+  if (open) return;
+  player::lives() = 3;
+  game::GameTest::set_up_fatal_drop();
+}
+
+// Two game ticks, then Q; a new game once the pet is back.
+void play_then_q(bool open) {
+  if (the_pet.state == QUIBBO_PLAY) {
+    if (invader_slots[0].x >= 8) press_q();
+  } else if (!open) {
+    game::GameTest::play();
+  }
+}
+
+// The last life lost on the next game tick; a new game once the pet is back.
+void play_then_lose(bool open) {
+  if (the_pet.state == QUIBBO_PLAY) {
+    player::lives() = 1;
+    game::GameTest::set_up_fatal_drop();
+  } else if (!open) {
+    game::GameTest::play();
+  }
+}
+
+struct DelayCase {
+  const char *name;
+  DelayEnds ends;
+  void (*drive)(bool open);
+  double delay_ms;
+  std::size_t count;
+};
+
+const DelayCase delay_cases[] = {
+    {"InvaderExplosion", invader_explosion, hit_again, 400, 20},
+    {"ShipExplosion", ship_explosion, lose_life_again, 400, 20},
+    {"PetAfterQ", pet_return, play_then_q, 350, 20},
+    {"PetAfterLastLife", pet_return, play_then_lose, 350, 20},
+};
+
+void PrintTo(const DelayCase &c, std::ostream *os) { *os << c.name; }
+
+// A game under way from the toolkit's own start-up, the pictures loaded.
+class Delay : public game::GameTest, public ::testing::WithParamInterface<DelayCase> {
+ protected:
+  void SetUp() override {
+    setenv("HOME", home_.path().c_str(), 1);
+    GameTest::SetUp();
+    stamped.clear();
+    stamped.reserve(4096);
+    copy_observer = stamp;
+  }
+  void TearDown() override { copy_observer = nullptr; }
+  TempDir home_;
+};
+
+TEST_P(Delay, NeverEarlyAndNotLateOnAverage) {
+  const DelayCase &delay = GetParam();
+  Delays found;
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  while (found.gaps_ms.size() < delay.count && Clock::now() < deadline) {
+    delay.drive(found.open);
+    XtAppProcessEvent(the_pet.app, XtIMAll);
+    found = delays(stamped, delay.ends);
+  }
+  ASSERT_EQ(found.gaps_ms.size(), delay.count);
+  expect_on_time(delay.name, found.gaps_ms, delay.delay_ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, Delay, ::testing::ValuesIn(delay_cases),
+                         [](const ::testing::TestParamInfo<DelayCase> &info) {
                            return std::string(info.param.name);
                          });
 

@@ -13,15 +13,10 @@
 
 namespace invaders_test {
 
+// The helpers are public: a driver run from the toolkit's loop, outside any
+// test's body, steers the game with them too.
 class GameTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    pbx_test::start_in_process({"-nosplash"});
-    load_artwork(the_pet.drawing_area, 0);
-    std::srand(1);
-    play();
-  }
-
+ public:
   // What the play icon does.
   static void play() {
     the_pet.state = QUIBBO_PLAY;
@@ -47,6 +42,26 @@ class GameTest : public ::testing::Test {
     invaders_state.fired = 1;
     player::rocket_x() = x;
     player::rocket_y() = y;
+  }
+
+  // Entry 0 ends its fourth drop on the next tick, at (0, 168): a life lost.
+  static void set_up_fatal_drop() {
+    invader_slots[0] = {.x = 0,
+                        .y = 168,
+                        .phase = PHASE_DROP,
+                        .delay = 0,
+                        .drop_left = -2,
+                        .edge_phase = PHASE_LEFT,
+                        .hit = 0,
+                        .drops = 3};
+  }
+
+ protected:
+  void SetUp() override {
+    pbx_test::start_in_process({"-nosplash"});
+    load_artwork(the_pet.drawing_area, 0);
+    std::srand(1);
+    play();
   }
 };
 

@@ -260,18 +260,6 @@ TEST_F(Rules, TheNextTickComesAfterTheCurrentPeriod) {
   EXPECT_GT(ticks, 1000 / 60 + 1);  // faster than the first period allows
 }
 
-// The entry that ends its fourth drop on the next tick, at (0, 168).
-void set_up_fatal_drop() {
-  invader_slots[0] = {.x = 0,
-                      .y = 168,
-                      .phase = PHASE_DROP,
-                      .delay = 0,
-                      .drop_left = -2,
-                      .edge_phase = PHASE_LEFT,
-                      .hit = 0,
-                      .drops = 3};
-}
-
 TEST_F(Rules, ALostLifeShowsTheShipAtItsStartOnTheSameTick) {
   player::ship_x() = 80;
   set_up_fatal_drop();
