@@ -31,6 +31,13 @@ struct StampedCopy {
 std::vector<StampedCopy> stamped;
 void stamp(const WindowCopy &copy) { stamped.push_back({copy, Clock::now()}); }
 
+// Every copy to the window from now on is stamped with its time.
+void start_stamping() {
+  stamped.clear();
+  stamped.reserve(4096);
+  copy_observer = stamp;
+}
+
 double ms_between(Clock::time_point a, Clock::time_point b) {
   return static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(b - a).count()) /
          1000.0;
@@ -146,9 +153,7 @@ class Period : public ::testing::TestWithParam<ClockCase> {
     setenv("HOME", home_.path().c_str(), 1);
     if (GetParam().save) write_file(home_.file(".quibbo"), GetParam().save);
     start_in_process(GetParam().args);
-    stamped.clear();
-    stamped.reserve(4096);
-    copy_observer = stamp;
+    start_stamping();
   }
   void TearDown() override { copy_observer = nullptr; }
   TempDir home_;
@@ -227,20 +232,6 @@ Delays delays(const std::vector<StampedCopy> &copies, const DelayEnds &ends) {
   return found;
 }
 
-// Q through the window's translations.
-void press_q() {
-  Display *d = XtDisplay(the_pet.drawing_area);
-  XEvent event{};
-  event.xkey.type = KeyPress;
-  event.xkey.display = d;
-  event.xkey.window = game_window();
-  event.xkey.root = DefaultRootWindow(d);
-  event.xkey.same_screen = True;
-  event.xkey.keycode = key_q;
-  XSendEvent(d, game_window(), False, KeyPressMask, &event);
-  process_pending();
-}
-
 // Drivers, called after every event; `open` while a delay runs.
 
 // Once the rocket is back, fires it into the one invader left, which it hits
@@ -262,7 +253,7 @@ void lose_life_again(bool open) {
 // Two game ticks, then Q; a new game once the pet is back.
 void play_then_q(bool open) {
   if (the_pet.state == QUIBBO_PLAY) {
-    if (invader_slots[0].x >= 8) press_q();
+    if (invader_slots[0].x >= 8) game::GameTest::send_key(key_q);
   } else if (!open) {
     game::GameTest::play();
   }
@@ -301,9 +292,7 @@ class Delay : public game::GameTest, public ::testing::WithParamInterface<DelayC
   void SetUp() override {
     setenv("HOME", home_.path().c_str(), 1);
     GameTest::SetUp();
-    stamped.clear();
-    stamped.reserve(4096);
-    copy_observer = stamp;
+    start_stamping();
   }
   void TearDown() override { copy_observer = nullptr; }
   TempDir home_;

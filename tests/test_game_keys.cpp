@@ -70,27 +70,15 @@ TEST_F(GameKeys, AfterQFurtherKeysDoNothing) {
 }
 
 TEST_F(GameKeys, KeyEventsReachTheGameThroughTheWindowsTranslations) {
-  Display *d = XtDisplay(the_pet.drawing_area);
-  auto send = [&](unsigned keycode) {
-    XEvent event{};
-    event.xkey.type = KeyPress;
-    event.xkey.display = d;
-    event.xkey.window = game_window();
-    event.xkey.root = DefaultRootWindow(d);
-    event.xkey.same_screen = True;
-    event.xkey.keycode = keycode;
-    XSendEvent(d, game_window(), False, KeyPressMask, &event);
-    process_pending();
-  };
-  send(key_p);
-  send(key_p);
-  send(key_o);
+  send_key(key_p);
+  send_key(key_p);
+  send_key(key_o);
   EXPECT_EQ(player::ship_x(), 51);
-  send(key_f);
+  send_key(key_f);
   EXPECT_EQ(invaders_state.fired, 1);
-  send(31);  // i: no binding
+  send_key(31);  // i: no binding
   EXPECT_EQ(the_pet.state, QUIBBO_PLAY);
-  send(key_q);
+  send_key(key_q);
   EXPECT_EQ(the_pet.state, QUIBBO_STOPPED);
 }
 

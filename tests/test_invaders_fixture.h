@@ -44,6 +44,21 @@ class GameTest : public ::testing::Test {
     player::rocket_y() = y;
   }
 
+  // A key pressed in the game's window, as the server would send it: through
+  // the window's translations, not straight to the action.
+  static void send_key(unsigned keycode) {
+    Display *d = XtDisplay(the_pet.drawing_area);
+    XEvent event{};
+    event.xkey.type = KeyPress;
+    event.xkey.display = d;
+    event.xkey.window = pbx_test::game_window();
+    event.xkey.root = DefaultRootWindow(d);
+    event.xkey.same_screen = True;
+    event.xkey.keycode = keycode;
+    XSendEvent(d, pbx_test::game_window(), False, KeyPressMask, &event);
+    pbx_test::process_pending();
+  }
+
   // Entry 0 ends its fourth drop on the next tick, at (0, 168): a life lost.
   static void set_up_fatal_drop() {
     invader_slots[0] = {.x = 0,
