@@ -2,8 +2,6 @@
 // server pixmaps on a private Xvfb at depth 24, as the first pet tick does.
 #include "x_support.h"
 
-#include <X11/xpm.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -33,22 +31,14 @@ int main() {
     game_pass_ms = ms_since(start);
   }
 
-  // The same loads repeated, for a steadier figure and a split by image.
+  // The same images loaded again and again, for a steadier figure and a split
+  // by image, each colour asked in turn as on a screen that is not TrueColor.
   pbx_test::Xvfb server({}, "640x480x24");
   Display *d = XOpenDisplay(server.display_name().c_str());
   if (!d) {
     std::fprintf(stderr, "cannot open %s\n", server.display_name().c_str());
     return 1;
   }
-  XpmColorSymbol none_symbol{};
-  none_symbol.value = const_cast<char *>("none");
-  none_symbol.pixel = WhitePixel(d, DefaultScreen(d));
-  XpmAttributes attributes{};
-  attributes.valuemask = XpmColorSymbols | XpmCloseness;
-  attributes.closeness = 20000;
-  attributes.colorsymbols = &none_symbol;
-  attributes.numsymbols = 1;
-
   constexpr int rounds = 20;
   std::vector<double> totals;
   std::vector<double> per_image(artwork_test::all_images.size(), 1e9);
@@ -57,10 +47,8 @@ int main() {
     std::vector<Pixmap> made;
     for (std::size_t i = 0; i < artwork_test::all_images.size(); ++i) {
       auto one = Clock::now();
-      Pixmap p = 0;
-      XpmCreatePixmapFromData(d, DefaultRootWindow(d),
-                              const_cast<char **>(artwork_test::all_images[i].data), &p, nullptr,
-                              &attributes);
+      Pixmap p = artwork_test::load_colour_by_colour(d, artwork_test::all_images[i],
+                                                     WhitePixel(d, DefaultScreen(d)), 20000);
       XSync(d, False);
       per_image[i] = std::min(per_image[i], ms_since(one));
       made.push_back(p);
@@ -73,8 +61,9 @@ int main() {
 
   std::printf("artwork loading pass, 29 images, Xvfb depth 24 (target: 50 ms or less)\n");
   std::printf("  the game's pass (first load):   %7.2f ms\n", game_pass_ms);
-  std::printf("  repeated, %d rounds: best %.2f ms, median %.2f ms, worst %.2f ms\n", rounds,
-              totals.front(), totals[totals.size() / 2], totals.back());
+  std::printf(
+      "  repeated colour by colour, %d rounds: best %.2f ms, median %.2f ms, worst %.2f ms\n",
+      rounds, totals.front(), totals[totals.size() / 2], totals.back());
   std::printf("  slowest images (best of %d):\n", rounds);
   std::vector<std::size_t> order(per_image.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;

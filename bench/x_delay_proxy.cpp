@@ -203,17 +203,15 @@ int main(int argc, char **argv) {
     auto wake = end_of_life;
     for (Connection &c : connections) {
       for (Pipe *pipe : {&c.up, &c.down}) {
-        short events = pipe->closed ? 0 : POLLIN;
+        bool due = false;
         if (!pipe->held.empty()) {
-          if (pipe->held.front().due <= Clock::now())
-            events |= POLLOUT;
-          else if (pipe->held.front().due < wake)
-            wake = pipe->held.front().due;
+          due = pipe->held.front().due <= Clock::now();
+          if (!due) wake = std::min(wake, pipe->held.front().due);
         }
-        // A closed or idle end is left out, or poll would keep reporting its hang-up.
-        short in = static_cast<short>(events & POLLIN), out = static_cast<short>(events & POLLOUT);
-        fds.push_back({in ? pipe->from : -1, in, 0});
-        fds.push_back({out ? pipe->to : -1, out, 0});
+        // A closed or idle end is left out (poll skips a negative fd), or
+        // poll would keep reporting its hang-up.
+        fds.push_back({pipe->closed ? -1 : pipe->from, POLLIN, 0});
+        fds.push_back({due ? pipe->to : -1, POLLOUT, 0});
       }
     }
     auto wait = std::chrono::ceil<std::chrono::milliseconds>(wake - Clock::now()).count();

@@ -2,6 +2,8 @@
 // name, and a reader that turns one into colours and pixels.
 #pragma once
 
+#include <X11/xpm.h>
+
 #include <array>
 #include <cstdio>
 #include <iterator>
@@ -98,6 +100,25 @@ inline Xpm read_xpm(const ImageData &image) {
     }
   }
   return x;
+}
+
+// One image loaded as the pass loads it on a screen that is not TrueColor:
+// each colour asked of the server in turn, with a closeness, None in
+// `background`.
+inline Pixmap load_colour_by_colour(Display *d, const ImageData &image, unsigned long background,
+                                    unsigned closeness) {
+  XpmColorSymbol none_symbol{};
+  none_symbol.value = const_cast<char *>("none");
+  none_symbol.pixel = background;
+  XpmAttributes attributes{};
+  attributes.valuemask = XpmColorSymbols | XpmCloseness;
+  attributes.closeness = closeness;
+  attributes.colorsymbols = &none_symbol;
+  attributes.numsymbols = 1;
+  Pixmap pixmap = 0;
+  XpmCreatePixmapFromData(d, DefaultRootWindow(d), const_cast<char **>(image.data), &pixmap,
+                          nullptr, &attributes);
+  return pixmap;
 }
 
 }  // namespace artwork_test

@@ -9,8 +9,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <X11/xpm.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -187,23 +185,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Screen{"PseudoColour8FullColormap", "640x480x8", 8, false, true}),
     [](const testing::TestParamInfo<Screen> &info) { return std::string(info.param.name); });
 
-// Each picture loaded as the pass did when it asked the server for every
-// colour in turn, with a closeness: the yardstick of every pixel.
-Pixmap load_colour_by_colour(Display *d, const ImageData &image, unsigned long background) {
-  XpmColorSymbol none_symbol{};
-  none_symbol.value = const_cast<char *>("none");
-  none_symbol.pixel = background;
-  XpmAttributes attributes{};
-  attributes.valuemask = XpmColorSymbols | XpmCloseness;
-  attributes.closeness = closeness;
-  attributes.colorsymbols = &none_symbol;
-  attributes.numsymbols = 1;
-  Pixmap pixmap = 0;
-  XpmCreatePixmapFromData(d, DefaultRootWindow(d), const_cast<char **>(image.data), &pixmap,
-                          nullptr, &attributes);
-  return pixmap;
-}
-
 class SamePixels : public testing::TestWithParam<int> {};
 
 TEST_P(SamePixels, AsAskingTheServerColourByColour) {
@@ -218,7 +199,9 @@ TEST_P(SamePixels, AsAskingTheServerColourByColour) {
     SCOPED_TRACE(image.name);
     const Xpm xpm = read_xpm(image);
     const Pixmap game = *pixmap_of(image.name);
-    const Pixmap yardstick = load_colour_by_colour(d, image, pbx_test::background_pixel());
+    // The yardstick: the same image asked colour by colour.
+    const Pixmap yardstick =
+        load_colour_by_colour(d, image, pbx_test::background_pixel(), closeness);
     ASSERT_NE(game, 0u);
     ASSERT_NE(yardstick, 0u);
     const auto have = pbx_test::read_pixels(game, 0, 0, xpm.width, xpm.height);

@@ -526,10 +526,9 @@ Window viewable_top_level(Display *d, const char *res_class) {
 Window GameProcess::wait_for_window(int timeout_ms) {
   auto start = Clock::now();
   while (elapsed_ms(start) < timeout_ms && display_) {
-    Window root_return, parent;
     if (!shell_) shell_ = viewable_top_level(display_, "pebbix");
     if (shell_) {
-      Window *inner = nullptr;
+      Window root_return, parent, *inner = nullptr;
       unsigned m = 0;
       XQueryTree(display_, shell_, &root_return, &parent, &inner, &m);
       for (unsigned i = 0; i < m && !window_; ++i) {
