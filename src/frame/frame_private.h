@@ -34,6 +34,11 @@ int load_save_file();
 // after opening the file; does not close it.
 void read_save_file(std::FILE *file, Pet &pet);
 
+// The report is process-wide, so it can be in place before the toolkit opens
+// the display: a request refused during the toolkit's own start-up (on an
+// untrusted display, Motif's write to the root window) is then reported and
+// the start-up goes on, where Xlib's default handler would end the process.
+void install_x_error_handler_before_toolkit();
 void install_x_error_handler(Display *display);
 int x_error_handler(Display *display, XErrorEvent *event);
 // What the error report prints for `value` through a format text taken from

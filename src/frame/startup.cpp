@@ -104,6 +104,7 @@ Widget pebbix_start(int *argc, char **argv) {
   keep_standard_streams_open();
   int splash = scan_command_line(*argc, argv);
 
+  install_x_error_handler_before_toolkit();
   XtSetLanguageProc(nullptr, nullptr, nullptr);
   XtAppContext app = nullptr;
   Arg shell_args[1];

@@ -98,12 +98,25 @@ ParsedFormat choose_format(const char *database_text) {
 
 void print_number(std::FILE *stream, NumberKey key, unsigned long value) {
   const NumberFormat &format = x_error_formats[key];
-  if (!format.text) {
-    std::fprintf(stream, " %ld ", static_cast<long>(value));  // not installed yet
-  } else if (format.is_signed) {
+  if (format.is_signed) {
     std::fprintf(stream, format.text, static_cast<long>(value));
   } else {
     std::fprintf(stream, format.text, value);
+  }
+}
+
+// Once for the life of the process: the error database is read locally and
+// does not change while the program runs.
+void look_up_formats(Display *display) {
+  if (x_error_formats[0].text) return;
+  std::array<char, text_size> text;
+  for (std::size_t key = 0; key < x_error_keys.size(); ++key) {
+    XGetErrorDatabaseText(display, "XlibMessage", x_error_keys[key], default_format, text.data(),
+                          static_cast<int>(text.size()));
+    ParsedFormat format = choose_format(text.data());
+    char *copy = XtMalloc(static_cast<Cardinal>(format.text.size() + 1));
+    std::memcpy(copy, format.text.c_str(), format.text.size() + 1);
+    x_error_formats[key] = {copy, format.is_signed};
   }
 }
 
@@ -119,21 +132,18 @@ std::string format_x_error_number(const char *database_text, unsigned long value
   return out.data();
 }
 
+void install_x_error_handler_before_toolkit() { XSetErrorHandler(x_error_handler); }
+
 void install_x_error_handler(Display *display) {
-  std::array<char, text_size> text;
-  for (std::size_t key = 0; key < x_error_keys.size(); ++key) {
-    XGetErrorDatabaseText(display, "XlibMessage", x_error_keys[key], default_format, text.data(),
-                          static_cast<int>(text.size()));
-    ParsedFormat format = choose_format(text.data());
-    // Kept for the life of the process.
-    char *copy = XtMalloc(static_cast<Cardinal>(format.text.size() + 1));
-    std::memcpy(copy, format.text.c_str(), format.text.size() + 1);
-    x_error_formats[key] = {copy, format.is_signed};
-  }
+  look_up_formats(display);
   XSetErrorHandler(x_error_handler);
 }
 
 int x_error_handler(Display *display, XErrorEvent *event) {
+  // An error in the toolkit's start-up comes before the display is ours to
+  // look the formats up with: the failed request's display serves, as the
+  // database is the same local one.
+  look_up_formats(display);
   std::array<char, text_size> text;
   XGetErrorText(display, event->error_code, text.data(), static_cast<int>(text.size()));
   std::printf("\n*** X error occurred ***\n");
