@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <sys/time.h>
 
 #include "artwork/artwork_private.h"
 #include "invaders/invaders_private.h"
@@ -26,15 +29,46 @@ using Clock = std::chrono::steady_clock;
 struct StampedCopy {
   WindowCopy copy;
   Clock::time_point at;
+  Clock::time_point reference_at{};  // when the reference it armed fired, if it did
 };
 
 std::vector<StampedCopy> stamped;
-void stamp(const WindowCopy &copy) { stamped.push_back({copy, Clock::now()}); }
 
-// Every copy to the window from now on is stamped with its time.
-void start_stamping() {
+// The reference: a timer that does nothing, armed beside the game's own at the
+// copy that marks each step. It is due a hair before the game's next step, so
+// that one wake-up serves both and load makes both late alike, while the cost
+// of the game's step and a late or wrong re-arm stay the game's alone.
+bool (*arms_reference)(const WindowCopy &) = nullptr;
+unsigned long reference_ms = 0;
+
+void reference_fired(XtPointer index, XtIntervalId *) {
+  stamped[reinterpret_cast<std::uintptr_t>(index)].reference_at = Clock::now();
+}
+
+// Xt queues a timer ahead of one due at the same microsecond: the wall clock
+// turns a microsecond before the game arms its own, so that the reference
+// fires first and the game's step cannot make it late.
+void arm_reference(std::size_t index) {
+  XtAppAddTimeOut(the_pet.app, reference_ms, reference_fired,
+                  reinterpret_cast<XtPointer>(static_cast<std::uintptr_t>(index)));
+  timeval armed{}, now{};
+  gettimeofday(&armed, nullptr);
+  do gettimeofday(&now, nullptr);
+  while (now.tv_sec == armed.tv_sec && now.tv_usec == armed.tv_usec);
+}
+
+void stamp(const WindowCopy &copy) {
+  stamped.push_back({copy, Clock::now()});
+  if (arms_reference(copy)) arm_reference(stamped.size() - 1);
+}
+
+// Every copy to the window from now on is stamped with its time, and each for
+// which `arms` holds arms a reference of `ms`.
+void start_stamping(bool (*arms)(const WindowCopy &), unsigned long ms) {
   stamped.clear();
   stamped.reserve(4096);
+  arms_reference = arms;
+  reference_ms = ms;
   copy_observer = stamp;
 }
 
@@ -43,27 +77,53 @@ double ms_between(Clock::time_point a, Clock::time_point b) {
          1000.0;
 }
 
+// From a copy that armed a reference to a later copy: a step to the next, or
+// a delay's start to its end.
+struct Span {
+  std::size_t from, to;
+};
+
 // Xt reckons its timers on the wall clock, which NTP may slew by up to
 // 0.05 % against the steady clock: 0.175 ms in 350 ms.
 constexpr double slew_ms = 0.25;
-// What a gap may exceed its period by on average: the wake-up and the
-// callback itself, since each step re-arms at its end.
-constexpr double late_ms = 5;
+// What a span may exceed the reference's on average: the game's callback up
+// to its re-arm or its copy, well under a millisecond even with the
+// sanitizers, and the rare preemption that falls between the two timers.
+constexpr double own_late_ms = 2;
 
-// Never before `period_ms`, and no more than late_ms after it on average.
-void expect_on_time(const char *name, const std::vector<double> &gaps_ms, double period_ms) {
-  double shortest_ms = 1e9, sum_ms = 0;
+// Never before `period_ms`, and on average no more than own_late_ms later
+// than the reference armed at the span's start, under whatever load the
+// machine has.
+void expect_on_time(const char *name, const std::vector<Span> &spans, double period_ms) {
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  auto unfired = [&] {
+    return std::any_of(spans.begin(), spans.end(), [](const Span &span) {
+      return stamped[span.from].reference_at == Clock::time_point{};
+    });
+  };
+  while (unfired() && Clock::now() < deadline) XtAppProcessEvent(the_pet.app, XtIMAll);
+  ASSERT_FALSE(unfired()) << "a reference never fired";
+
+  double shortest_ms = 1e9, gap_sum_ms = 0, reference_sum_ms = 0, worst_own_ms = -1e9;
   std::string gaps;
-  for (double gap : gaps_ms) {
-    shortest_ms = std::min(shortest_ms, gap);
-    sum_ms += gap;
-    gaps += ' ';
-    gaps += std::to_string(gap);
+  for (const Span &span : spans) {
+    const StampedCopy &from = stamped[span.from];
+    const double gap_ms = ms_between(from.at, stamped[span.to].at);
+    const double reference_gap_ms = ms_between(from.at, from.reference_at);
+    shortest_ms = std::min(shortest_ms, gap_ms);
+    worst_own_ms = std::max(worst_own_ms, gap_ms - reference_gap_ms);
+    gap_sum_ms += gap_ms;
+    reference_sum_ms += reference_gap_ms;
+    char text[48];
+    std::snprintf(text, sizeof text, " %.3f/%.3f", gap_ms, reference_gap_ms);
+    gaps += text;
   }
-  const double mean_ms = gaps_ms.empty() ? 0 : sum_ms / static_cast<double>(gaps_ms.size());
-  std::printf("%s: shortest %.3f ms, mean %.3f ms\n", name, shortest_ms, mean_ms);
-  EXPECT_GE(shortest_ms, period_ms - slew_ms) << "gaps (ms):" << gaps;
-  EXPECT_LE(mean_ms, period_ms + late_ms) << "gaps (ms):" << gaps;
+  const double count = static_cast<double>(spans.size());
+  const double mean_ms = gap_sum_ms / count, own_ms = mean_ms - reference_sum_ms / count;
+  std::printf("%s: shortest %.3f ms, mean %.3f ms, %.3f ms after the reference (at worst %.3f)\n",
+              name, shortest_ms, mean_ms, own_ms, worst_own_ms);
+  EXPECT_GE(shortest_ms, period_ms - slew_ms) << "game/reference (ms):" << gaps;
+  EXPECT_LE(own_ms, own_late_ms) << "game/reference (ms):" << gaps;
 }
 
 bool is_pet_sprite(const WindowCopy &c) {
@@ -79,51 +139,53 @@ bool is_heaven_slide(const WindowCopy &c) { return c.src == heaven_pixmap && c.s
 bool is_caption(const WindowCopy &c) { return c.src == bubble_pixmap && c.dest_x == 0; }
 bool is_heaven_wipe(const WindowCopy &c) { return c.src == heaven_pixmap && c.src_x == 64; }
 
-// The times of the clock's steps among the copies so far.
-using Steps = std::vector<Clock::time_point> (*)(const std::vector<StampedCopy> &);
+// The copies that mark the clock's steps so far, by index.
+using Steps = std::vector<std::size_t> (*)(const std::vector<StampedCopy> &);
+
+bool is_quit_icon(const WindowCopy &c) { return c.src == icon_quit_pixmap; }
 
 // Every tick draws the icon bar, quit icon first, whether or not its splash
 // frame holds a picture; the splash has ended once the pet is drawn.
-std::vector<Clock::time_point> splash_frames(const std::vector<StampedCopy> &copies) {
-  std::vector<Clock::time_point> times;
-  for (const StampedCopy &s : copies) {
-    if (is_pet_sprite(s.copy)) break;
-    if (s.copy.src == icon_quit_pixmap) times.push_back(s.at);
+std::vector<std::size_t> splash_frames(const std::vector<StampedCopy> &copies) {
+  std::vector<std::size_t> steps;
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    if (is_pet_sprite(copies[i].copy)) break;
+    if (is_quit_icon(copies[i].copy)) steps.push_back(i);
   }
-  return times;
+  return steps;
 }
 
-// The times of `step`'s copies up to the first copy for which `last` holds,
-// which counts too: the last step arms what comes after it.
-std::vector<Clock::time_point> steps_then(const std::vector<StampedCopy> &copies,
-                                          bool (*step)(const WindowCopy &),
-                                          bool (*last)(const WindowCopy &)) {
-  std::vector<Clock::time_point> times;
-  for (const StampedCopy &s : copies) {
-    if (step(s.copy)) times.push_back(s.at);
-    if (last(s.copy)) {
-      times.push_back(s.at);
+// `step`'s copies up to the first copy for which `last` holds, which counts
+// too: the last step arms what comes after it.
+std::vector<std::size_t> steps_then(const std::vector<StampedCopy> &copies,
+                                    bool (*step)(const WindowCopy &),
+                                    bool (*last)(const WindowCopy &)) {
+  std::vector<std::size_t> steps;
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    if (step(copies[i].copy)) steps.push_back(i);
+    if (last(copies[i].copy)) {
+      steps.push_back(i);
       break;
     }
   }
-  return times;
+  return steps;
 }
 
 // The slides, then the first caption that the last slide arms.
-std::vector<Clock::time_point> death_slides(const std::vector<StampedCopy> &copies) {
+std::vector<std::size_t> death_slides(const std::vector<StampedCopy> &copies) {
   return steps_then(copies, is_heaven_slide, is_caption);
 }
 
 // The captions, then the wipe that the last caption arms.
-std::vector<Clock::time_point> death_captions(const std::vector<StampedCopy> &copies) {
+std::vector<std::size_t> death_captions(const std::vector<StampedCopy> &copies) {
   return steps_then(copies, is_caption, is_heaven_wipe);
 }
 
-std::vector<Clock::time_point> pet_ticks(const std::vector<StampedCopy> &copies) {
-  std::vector<Clock::time_point> times;
-  for (const StampedCopy &s : copies)
-    if (is_pet_sprite(s.copy)) times.push_back(s.at);
-  return times;
+std::vector<std::size_t> pet_ticks(const std::vector<StampedCopy> &copies) {
+  std::vector<std::size_t> steps;
+  for (std::size_t i = 0; i < copies.size(); ++i)
+    if (is_pet_sprite(copies[i].copy)) steps.push_back(i);
+  return steps;
 }
 
 // A pet dead at start-up: its first tick starts the death sequence.
@@ -132,17 +194,18 @@ constexpr char dead_pet_save[] = "0#0#40###########";
 struct ClockCase {
   const char *name;
   std::vector<std::string> args;
-  const char *save;  // the save file's content; null: none
+  const char *save;                  // the save file's content; null: none
+  bool (*step)(const WindowCopy &);  // a copy that each step makes, and that arms a reference
   Steps steps;
   double period_ms;
   std::size_t gaps;
 };
 
 const ClockCase clock_cases[] = {
-    {"SplashFrames", {}, nullptr, splash_frames, 100, 40},
-    {"DeathSlide", {"-nosplash"}, dead_pet_save, death_slides, 150, 10},
-    {"DeathCaption", {"-nosplash"}, dead_pet_save, death_captions, 300, 10},
-    {"PetTick", {"-nosplash"}, nullptr, pet_ticks, 350, 18},
+    {"SplashFrames", {}, nullptr, is_quit_icon, splash_frames, 100, 40},
+    {"DeathSlide", {"-nosplash"}, dead_pet_save, is_heaven_slide, death_slides, 150, 10},
+    {"DeathCaption", {"-nosplash"}, dead_pet_save, is_caption, death_captions, 300, 10},
+    {"PetTick", {"-nosplash"}, nullptr, is_pet_sprite, pet_ticks, 350, 18},
 };
 
 void PrintTo(const ClockCase &c, std::ostream *os) { *os << c.name; }
@@ -153,7 +216,7 @@ class Period : public ::testing::TestWithParam<ClockCase> {
     setenv("HOME", home_.path().c_str(), 1);
     if (GetParam().save) write_file(home_.file(".quibbo"), GetParam().save);
     start_in_process(GetParam().args);
-    start_stamping();
+    start_stamping(GetParam().step, static_cast<unsigned long>(GetParam().period_ms));
   }
   void TearDown() override { copy_observer = nullptr; }
   TempDir home_;
@@ -161,18 +224,18 @@ class Period : public ::testing::TestWithParam<ClockCase> {
 
 TEST_P(Period, NeverEarlyAndNotLateOnAverage) {
   const ClockCase &clock = GetParam();
-  std::vector<Clock::time_point> times;
+  std::vector<std::size_t> steps;
   // XtAppMainLoop's own body, with an end.
   const auto deadline = Clock::now() + std::chrono::seconds(60);
-  while (times.size() <= clock.gaps && Clock::now() < deadline) {
+  while (steps.size() <= clock.gaps && Clock::now() < deadline) {
     XtAppProcessEvent(the_pet.app, XtIMAll);
-    times = clock.steps(stamped);
+    steps = clock.steps(stamped);
   }
-  ASSERT_EQ(times.size(), clock.gaps + 1);
+  ASSERT_EQ(steps.size(), clock.gaps + 1);
 
-  std::vector<double> gaps;
-  for (std::size_t i = 1; i < times.size(); ++i) gaps.push_back(ms_between(times[i - 1], times[i]));
-  expect_on_time(clock.name, gaps, clock.period_ms);
+  std::vector<Span> spans;
+  for (std::size_t i = 1; i < steps.size(); ++i) spans.push_back({steps[i - 1], steps[i]});
+  expect_on_time(clock.name, spans, clock.period_ms);
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, Period, ::testing::ValuesIn(clock_cases),
@@ -211,7 +274,7 @@ constexpr DelayEnds pet_return = {
     is_field_blank, [](const WindowCopy &, const WindowCopy &c) { return is_pet_sprite(c); }};
 
 struct Delays {
-  std::vector<double> gaps_ms;
+  std::vector<Span> spans;
   bool open = false;  // a delay has started and not ended yet
 };
 
@@ -219,16 +282,17 @@ struct Delays {
 // to that end.
 Delays delays(const std::vector<StampedCopy> &copies, const DelayEnds &ends) {
   Delays found;
-  const StampedCopy *start = nullptr;
-  for (const StampedCopy &s : copies) {
-    if (start && ends.ends(start->copy, s.copy)) {
-      found.gaps_ms.push_back(ms_between(start->at, s.at));
-      start = nullptr;
-    } else if (ends.starts(s.copy)) {
-      start = &s;
+  const std::size_t none = copies.size();
+  std::size_t start = none;
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    if (start != none && ends.ends(copies[start].copy, copies[i].copy)) {
+      found.spans.push_back({start, i});
+      start = none;
+    } else if (ends.starts(copies[i].copy)) {
+      start = i;
     }
   }
-  found.open = start != nullptr;
+  found.open = start != none;
   return found;
 }
 
@@ -292,7 +356,7 @@ class Delay : public game::GameTest, public ::testing::WithParamInterface<DelayC
   void SetUp() override {
     setenv("HOME", home_.path().c_str(), 1);
     GameTest::SetUp();
-    start_stamping();
+    start_stamping(GetParam().ends.starts, static_cast<unsigned long>(GetParam().delay_ms));
   }
   void TearDown() override { copy_observer = nullptr; }
   TempDir home_;
@@ -302,13 +366,13 @@ TEST_P(Delay, NeverEarlyAndNotLateOnAverage) {
   const DelayCase &delay = GetParam();
   Delays found;
   const auto deadline = Clock::now() + std::chrono::seconds(60);
-  while (found.gaps_ms.size() < delay.count && Clock::now() < deadline) {
+  while (found.spans.size() < delay.count && Clock::now() < deadline) {
     delay.drive(found.open);
     XtAppProcessEvent(the_pet.app, XtIMAll);
     found = delays(stamped, delay.ends);
   }
-  ASSERT_EQ(found.gaps_ms.size(), delay.count);
-  expect_on_time(delay.name, found.gaps_ms, delay.delay_ms);
+  ASSERT_EQ(found.spans.size(), delay.count);
+  expect_on_time(delay.name, found.spans, delay.delay_ms);
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, Delay, ::testing::ValuesIn(delay_cases),
