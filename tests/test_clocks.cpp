@@ -90,6 +90,12 @@ constexpr double slew_ms = 0.25;
 // to its re-arm or its copy, well under a millisecond even with the
 // sanitizers, and the rare preemption that falls between the two timers.
 constexpr double own_late_ms = 2;
+// A busy machine often wakes the process late, on a later scheduler tick,
+// and that one wake-up serves a step due a few ms after the reference too,
+// hiding a period a few ms long. Where the reference came within this of its
+// time, the step had to come on its own: those spans judge the game, and all
+// of them only when there are none.
+constexpr double reference_on_time_ms = 1;
 
 // Never before `period_ms`, and on average no more than own_late_ms later
 // than the reference armed at the span's start, under whatever load the
@@ -104,24 +110,36 @@ void expect_on_time(const char *name, const std::vector<Span> &spans, double per
   while (unfired() && Clock::now() < deadline) XtAppProcessEvent(the_pet.app, XtIMAll);
   ASSERT_FALSE(unfired()) << "a reference never fired";
 
-  double shortest_ms = 1e9, gap_sum_ms = 0, reference_sum_ms = 0, worst_own_ms = -1e9;
+  struct Own {
+    double sum_ms = 0, worst_ms = -1e9;
+    std::size_t count = 0;
+    void add(double ms) {
+      sum_ms += ms;
+      worst_ms = std::max(worst_ms, ms);
+      ++count;
+    }
+  } all, judged;
+  double shortest_ms = 1e9, gap_sum_ms = 0;
   std::string gaps;
   for (const Span &span : spans) {
     const StampedCopy &from = stamped[span.from];
     const double gap_ms = ms_between(from.at, stamped[span.to].at);
     const double reference_gap_ms = ms_between(from.at, from.reference_at);
     shortest_ms = std::min(shortest_ms, gap_ms);
-    worst_own_ms = std::max(worst_own_ms, gap_ms - reference_gap_ms);
     gap_sum_ms += gap_ms;
-    reference_sum_ms += reference_gap_ms;
+    all.add(gap_ms - reference_gap_ms);
+    if (reference_gap_ms < period_ms + reference_on_time_ms) judged.add(gap_ms - reference_gap_ms);
     char text[48];
     std::snprintf(text, sizeof text, " %.3f/%.3f", gap_ms, reference_gap_ms);
     gaps += text;
   }
-  const double count = static_cast<double>(spans.size());
-  const double mean_ms = gap_sum_ms / count, own_ms = mean_ms - reference_sum_ms / count;
-  std::printf("%s: shortest %.3f ms, mean %.3f ms, %.3f ms after the reference (at worst %.3f)\n",
-              name, shortest_ms, mean_ms, own_ms, worst_own_ms);
+  if (judged.count == 0) judged = all;
+  const double own_ms = judged.sum_ms / static_cast<double>(judged.count);
+  std::printf(
+      "%s: shortest %.3f ms, mean %.3f ms; %.3f ms after the reference over %zu of %zu "
+      "(at worst %.3f)\n",
+      name, shortest_ms, gap_sum_ms / static_cast<double>(spans.size()), own_ms, judged.count,
+      spans.size(), judged.worst_ms);
   EXPECT_GE(shortest_ms, period_ms - slew_ms) << "game/reference (ms):" << gaps;
   EXPECT_LE(own_ms, own_late_ms) << "game/reference (ms):" << gaps;
 }
