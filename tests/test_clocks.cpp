@@ -1,7 +1,7 @@
 // The game's clocks on the toolkit's own timers, from its own start-up and
 // main loop: the splash frames, the death sequence's slide and caption steps,
 // the pet tick, the two explosions' ends and the pet's return after a game,
-// each timed by the copies it makes to the window.
+// each timed by the copies it makes to the window against a timer beside it.
 #include "test_invaders_fixture.h"
 
 #include <algorithm>
@@ -34,10 +34,11 @@ struct StampedCopy {
 
 std::vector<StampedCopy> stamped;
 
-// The reference: a timer that does nothing, armed beside the game's own at the
-// copy that marks each step. It is due a hair before the game's next step, so
-// that one wake-up serves both and load makes both late alike, while the cost
-// of the game's step and a late or wrong re-arm stay the game's alone.
+// The reference: a timer that does nothing, armed at the copy that starts each
+// step or delay, for the time the game's own timer should take. It is due a
+// hair before the game's, so that one wake-up serves both and load makes both
+// late alike, while the cost of the game's callback and a late or wrong re-arm
+// stay the game's alone.
 bool (*arms_reference)(const WindowCopy &) = nullptr;
 unsigned long reference_ms = 0;
 
