@@ -1,9 +1,8 @@
 // The real binary, sped up fivefold, against the same game run tick by tick
-// in this process: the screen must show what the model shows at the tick it
-// predicts, and two runs must stop on identical screens.
+// in this process: held at the end of each tick, the screen must show what
+// the model shows after that tick, up to a moment the model predicts, and
+// two runs must stop on identical screens.
 #include "x_support.h"
-
-#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,12 +20,9 @@ namespace {
 
 using Shot = std::vector<unsigned long>;
 
-// The binary runs five times faster than real time: a tick every 70 ms, so
-// that a moment the model predicts, which the next `stable` ticks leave on
-// the screen, lasts 210 ms or more: long enough to be caught by a poller on
-// a loaded machine.
+// The binary runs five times faster than real time, a tick every 70 ms;
+// held at each tick's end, it waits for the test however slow that is.
 constexpr char speed[] = "+0 x5";
-constexpr int tick_ms = 70;
 
 // The model and the binary run on screens alike, so that their windows are
 // the same size in pixels and the edges turn the pet at the same places.
@@ -46,12 +42,14 @@ Shot read_screen(Display *d, Window w, int width, int height) {
 }
 
 // A moment the model predicts: the screen right after tick `tick`, which the
-// next ticks leave unchanged so that a stopped process can be caught on it.
+// next ticks leave unchanged; and the model's screen after every tick up to
+// it, screens[0] showing the window before the first.
 struct Prediction {
   int tick = 0;
   Shot screen;
   int pet_x = 0, pet_y = 0;
   WindowCopy event{};  // the cloud or bubble drawn on that tick
+  std::vector<Shot> screens;
 };
 
 // Runs the game in this process tick by tick from start-up (with HOME as
@@ -72,6 +70,7 @@ std::optional<Prediction> predict(const std::string &home,
   *height = a.height;
 
   std::optional<Prediction> candidate;
+  std::vector<Shot> screens = {read_screen(d, game_window(), a.width, a.height)};
   int same_since = 0;
   for (int t = 1; t <= max_ticks; ++t) {
     pet_tick_cancel();  // called here, not by its timer
@@ -79,10 +78,13 @@ std::optional<Prediction> predict(const std::string &home,
     pet_tick(&the_pet, nullptr);
     XSync(d, False);
     Shot screen = read_screen(d, game_window(), a.width, a.height);
+    screens.push_back(screen);
     if (candidate) {
       if (screen != candidate->screen) {
         candidate.reset();
       } else if (++same_since == stable) {
+        screens.resize(static_cast<std::size_t>(candidate->tick) + 1);
+        candidate->screens = std::move(screens);
         return candidate;
       }
     }
@@ -98,8 +100,33 @@ std::optional<Prediction> predict(const std::string &home,
   return std::nullopt;
 }
 
-// Runs the binary until its screen is the predicted one, catches it there
-// with SIGSTOP and returns what it shows; empty if it never got there.
+// The held game's screen once the server has drawn all that it was sent:
+// the first look that `fits`, or the last one when none fits within 5 s.
+// Since the game is held, a later look can only be nearer its drawing.
+Shot settled_screen(Display *d, Window w, int width, int height,
+                    const std::function<bool(const Shot &)> &fits) {
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    XSync(d, False);
+    Shot shown = read_screen(d, w, width, height);
+    if (fits(shown) || std::chrono::steady_clock::now() - start > std::chrono::seconds(5))
+      return shown;
+    sleep_ms(10);
+  }
+}
+
+// The ticks of the model whose screens `shown` is, among 1 to the last.
+std::vector<int> ticks_showing(const Prediction &want, const Shot &shown) {
+  std::vector<int> ticks;
+  for (std::size_t t = 1; t < want.screens.size(); ++t)
+    if (want.screens[t] == shown) ticks.push_back(static_cast<int>(t));
+  return ticks;
+}
+
+// Runs the binary, held at the end of each tick, until the predicted tick:
+// from the first tick whose screen only one tick of the model shows, each
+// tick's screen must be the model's. What it shows then; empty if it
+// strayed from the model or ended.
 Shot run_binary_to(const Prediction &want, const std::string &save_file, int width, int height) {
   Xvfb server({}, screen_spec, screen_dpi);
   TempDir home;
@@ -114,28 +141,46 @@ Shot run_binary_to(const Prediction &want, const std::string &save_file, int wid
   EXPECT_EQ(a.width, width);
   EXPECT_EQ(a.height, height);
   if (a.width != width || a.height != height) return {};
-  // Up to ten times the time the binary needs to get there.
-  const auto limit = std::chrono::milliseconds(20000 + 10 * tick_ms * want.tick);
-  const auto start = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() - start < limit) {
-    if (!game.running()) return {};
-    if (read_screen(game.display(), game.window(), width, height) != want.screen) {
-      sleep_ms(2);
+  TickStepper stepper(game.game_pid());
+  EXPECT_TRUE(stepper.attached()) << "the game cannot be traced";
+
+  // Ticks the binary may be at, until only one is left.
+  std::vector<int> candidates;
+  auto look = [&](const std::function<bool(const Shot &)> &fits) {
+    return settled_screen(game.display(), game.window(), width, height, fits);
+  };
+  while (candidates.size() != 1) {
+    if (!stepper.next_tick()) return {};
+    if (candidates.empty()) {
+      // The game may have been caught before its first tick.
+      Shot shown = look([&](const Shot &s) { return !ticks_showing(want, s).empty(); });
+      if (shown == want.screens[0]) continue;
+      candidates = ticks_showing(want, shown);
+      EXPECT_FALSE(candidates.empty()) << "a screen the model never shows";
+      if (candidates.empty()) return {};
       continue;
     }
-    // Caught: freeze it, let the server finish what it was sent, and look
-    // again, since a tick may have been half-way through its drawing.
-    kill(game.pid(), SIGSTOP);
-    sleep_ms(50);
-    XSync(game.display(), False);
-    Shot frozen = read_screen(game.display(), game.window(), width, height);
-    if (frozen == want.screen) {
-      kill(game.pid(), SIGCONT);
-      return frozen;
-    }
-    kill(game.pid(), SIGCONT);
+    std::vector<int> next;
+    for (int t : candidates)
+      if (t < want.tick) next.push_back(t + 1);
+    Shot shown = look([&](const Shot &s) {
+      return std::any_of(next.begin(), next.end(),
+                         [&](int t) { return want.screens[static_cast<std::size_t>(t)] == s; });
+    });
+    std::erase_if(next, [&](int t) { return want.screens[static_cast<std::size_t>(t)] != shown; });
+    EXPECT_FALSE(next.empty()) << "a tick after one of ticks " << testing::PrintToString(candidates)
+                               << " showed another screen than the model's";
+    if (next.empty()) return {};
+    candidates = next;
   }
-  return {};
+  for (int t = candidates[0]; t < want.tick;) {
+    if (!stepper.next_tick()) return {};
+    const Shot &expected = want.screens[static_cast<std::size_t>(++t)];
+    Shot shown = look([&](const Shot &s) { return s == expected; });
+    EXPECT_TRUE(shown == expected) << "the screen after tick " << t << " is not the model's";
+    if (shown != expected) return {};
+  }
+  return look([&](const Shot &s) { return s == want.screen; });
 }
 
 int count_painted(const Shot &s, int width, int x0, int y0, int w, int h, unsigned long bg) {

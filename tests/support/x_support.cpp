@@ -10,6 +10,9 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -635,6 +638,73 @@ int GameProcess::wait_exit(int timeout_ms) {
   if (running()) return -1;
   drain();
   return status_;
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+bool is_write(unsigned long long nr) {
+  return nr == SYS_write || nr == SYS_writev || nr == SYS_sendmsg;
+}
+
+// A wait that a timer ends: the toolkit's for its next timeout. Its spins
+// on a zero timeout and the X library's waits for the server (no timeout)
+// are not.
+bool is_timed_wait(pid_t pid, const __ptrace_syscall_info &call) {
+  const auto &e = call.entry;
+#ifdef SYS_poll
+  if (e.nr == SYS_poll) return static_cast<int>(e.args[2]) > 0;
+#endif
+  if (e.nr != SYS_ppoll || e.args[2] == 0) return false;
+  timespec wait{};
+  iovec local{&wait, sizeof wait}, remote{reinterpret_cast<void *>(e.args[2]), sizeof wait};
+  if (process_vm_readv(pid, &local, 1, &remote, 1, 0) != sizeof wait) return false;
+  return wait.tv_sec > 0 || wait.tv_nsec > 0;
+}
+
+}  // namespace
+
+TickStepper::TickStepper(pid_t game) {
+  int status = 0;
+  if (game <= 0 || ptrace(PTRACE_SEIZE, game, 0, PTRACE_O_TRACESYSGOOD) != 0) return;
+  if (ptrace(PTRACE_INTERRUPT, game, 0, 0) != 0 || waitpid(game, &status, __WALL) != game ||
+      !WIFSTOPPED(status))
+    return;
+  pid_ = game;
+}
+
+TickStepper::~TickStepper() {
+  if (pid_ > 0) ptrace(PTRACE_DETACH, pid_, 0, 0);
+}
+
+bool TickStepper::next_tick() {
+  bool wrote = false;
+  int pass_signal = 0;
+  while (pid_ > 0) {
+    int status = 0;
+    if (ptrace(PTRACE_SYSCALL, pid_, 0, pass_signal) != 0 ||
+        waitpid(pid_, &status, __WALL) != pid_ || !WIFSTOPPED(status)) {
+      pid_ = -1;  // ended, or out of reach
+      return false;
+    }
+    pass_signal = 0;
+    const int signal = WSTOPSIG(status);
+    if (signal != (SIGTRAP | 0x80)) {
+      // A signal for the game goes on to it; a stop of the tracer's own not.
+      if (status >> 16 != PTRACE_EVENT_STOP) pass_signal = signal;
+      continue;
+    }
+    __ptrace_syscall_info call{};
+    if (ptrace(PTRACE_GET_SYSCALL_INFO, pid_, sizeof call, &call) <= 0 ||
+        call.op != PTRACE_SYSCALL_INFO_ENTRY)
+      continue;
+    if (is_write(call.entry.nr))
+      wrote = true;
+    else if (wrote && is_timed_wait(pid_, call))
+      return true;
+  }
+  return false;
 }
 
 }  // namespace pbx_test

@@ -233,6 +233,24 @@ class GameProcess {
   int status_ = -2;
 };
 
+// A running game held by ptrace at the end of each of its ticks: where,
+// having written its drawing to the server, it waits for its next timer.
+// However late the test looks, the screen stays the one of that tick.
+class TickStepper {
+ public:
+  explicit TickStepper(pid_t game);  // attaches and holds the game
+  ~TickStepper();                    // lets it run on
+  TickStepper(const TickStepper &) = delete;
+  TickStepper &operator=(const TickStepper &) = delete;
+  bool attached() const { return pid_ > 0; }
+  // Lets the game run to the end of its next tick; false once it has ended
+  // or cannot be traced.
+  bool next_tick();
+
+ private:
+  pid_t pid_ = -1;
+};
+
 // An argv for exec or main: the words' own buffers, then a null.
 std::vector<char *> c_argv(std::vector<std::string> &words);
 
