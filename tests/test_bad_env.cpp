@@ -104,7 +104,8 @@ TEST_P(BadEnvironmentTest, KeepsRunningAndQuitsWithTheClosingLine) {
                     .working_dir = working_dir,
                     .as_plain_user = c.home == Home::read_only});
   ASSERT_NE(game.wait_for_window(20000), 0u);
-  sleep_ms(1500);  // a few pet ticks: the pet and the icon bar drawn
+  ASSERT_TRUE(game.wait_for_first_tick()) << game.err();
+  sleep_ms(1500);  // a few pet ticks more
   game.click(play_icon);
   sleep_ms(1500);  // the mini-game renders its score on the bubble canvas
   game.key(key_q);
@@ -234,6 +235,7 @@ TEST_P(HostileSurroundingsTest, PlaysQuitsAndWritesOnlyARegularFile) {
                       .close_stdout = c.close_stdout,
                       .close_stderr = c.close_stderr});
     ASSERT_NE(game.wait_for_window(20000), 0u) << "no window: the game hangs at start-up";
+    ASSERT_TRUE(game.wait_for_first_tick()) << game.err();
     sleep_ms(1500);
     game.click(play_icon);
     sleep_ms(3000);  // enough error reports to fill a buffer of standard output

@@ -3,25 +3,10 @@
 #include "x_support.h"
 
 #include <fstream>
+#include <optional>
 #include <string>
 
 using namespace pbx_test;
-
-namespace {
-
-// Waits until the first pet tick has drawn the icon bar: the bar's area no
-// longer shows only the window's background.
-bool wait_for_icon_bar(GameProcess &game, int timeout_ms = 10000) {
-  const unsigned long background = game.pixel(0, 0);
-  for (int waited = 0; waited < timeout_ms; waited += 50) {
-    if (game.pixels_unlike(background, icon_bar_x, icon_bar_y, 140, 25) > 0)  // fits at 75 dpi
-      return true;
-    sleep_ms(50);
-  }
-  return false;
-}
-
-}  // namespace
 
 TEST(EndToEndCare, FeedMedicineAndQuitSaveTheExactBytesAndARestartReadsThemBack) {
   Xvfb server;
@@ -30,7 +15,7 @@ TEST(EndToEndCare, FeedMedicineAndQuitSaveTheExactBytesAndARestartReadsThemBack)
     GameProcess game(
         {.args = {"-nosplash"}, .display = server.display_name(), .home = home.path()});
     ASSERT_NE(game.wait_for_window(), 0u);
-    ASSERT_TRUE(wait_for_icon_bar(game));
+    ASSERT_TRUE(game.wait_for_first_tick());
     for (Point p :
          {feed_icon, feed_icon, medicine_icon, clean_icon, Point{1, 210}, Point{100, 194}})
       game.click(p);
@@ -44,7 +29,7 @@ TEST(EndToEndCare, FeedMedicineAndQuitSaveTheExactBytesAndARestartReadsThemBack)
     GameProcess game(
         {.args = {"-nosplash"}, .display = server.display_name(), .home = home.path()});
     ASSERT_NE(game.wait_for_window(), 0u);
-    ASSERT_TRUE(wait_for_icon_bar(game));
+    ASSERT_TRUE(game.wait_for_first_tick());
     game.click(feed_icon);
     game.click(medicine_icon);
     game.click(61, 223);  // feed's bottom right corner
@@ -61,7 +46,7 @@ TEST(EndToEndCare, LimitsOfFeedAndMedicineHoldInTheSavedValues) {
   write_file(home.file(".quibbo"), "3#85#88###########");
   GameProcess game({.args = {"-nosplash"}, .display = server.display_name(), .home = home.path()});
   ASSERT_NE(game.wait_for_window(), 0u);
-  ASSERT_TRUE(wait_for_icon_bar(game));
+  ASSERT_TRUE(game.wait_for_first_tick());
   // 85 -> 95, then above 89: no more. 88 -> 93, then no more.
   for (int i = 0; i < 3; ++i) {
     game.click(feed_icon);
@@ -78,7 +63,7 @@ TEST(EndToEndCare, ClicksWhileThePetPlaysDoNothing) {
   TempDir home;
   GameProcess game({.args = {"-nosplash"}, .display = server.display_name(), .home = home.path()});
   ASSERT_NE(game.wait_for_window(), 0u);
-  ASSERT_TRUE(wait_for_icon_bar(game));
+  ASSERT_TRUE(game.wait_for_first_tick());
   game.click(play_icon);
   sleep_ms(300);
   for (Point p : {feed_icon, medicine_icon, play_icon, clean_icon, quit_icon, quit_icon}) {
@@ -97,11 +82,19 @@ TEST(EndToEndCare, ClickDuringTheSplashAnswers) {
   Xvfb server;
   TempDir home;
   GameProcess game({.display = server.display_name(), .home = home.path()});
-  ASSERT_NE(game.wait_for_window(), 0u);
-  ASSERT_TRUE(wait_for_icon_bar(game));
-  // The splash lasts four seconds after the first tick; these come well within.
+  // Held from its start at the end of each tick: the clicks come on the
+  // first of the splash's 41 ticks, however slowly this test runs.
+  std::optional<TickStepper> stepper(std::in_place, game.pid());
+  ASSERT_TRUE(stepper->attached());
+  int stops = 0;
+  while (!game.window() || !game.wait_for_first_tick(100)) {
+    ASSERT_TRUE(stepper->next_tick()) << game.err();
+    ASSERT_LE(++stops, 20) << "no first tick";
+    if (!game.window()) game.wait_for_window(100);
+  }
   game.click(feed_icon);
   game.click(quit_icon);
+  stepper.reset();  // lets it go
   EXPECT_EQ(game.wait_exit(), 0);
   EXPECT_EQ(read_file(home.file(".quibbo")), "0#15#40###########");
 }

@@ -153,7 +153,8 @@ TEST_P(SaveAtQuitTest, StatusOutputAndTheFileLeftBehind) {
                       .home = home.path(),
                       .as_plain_user = c.as_plain_user});
     ASSERT_NE(game.wait_for_window(20000), 0u) << game.err();
-    sleep_ms(800);  // two pet ticks
+    ASSERT_TRUE(game.wait_for_first_tick()) << game.err();
+    sleep_ms(800);  // two pet ticks more
     game.click(quit_icon);
     EXPECT_EQ(game.wait_exit(20000), c.save_reason ? 1 : 0);
     EXPECT_EQ(game.out(), closing_line(c.points));

@@ -55,7 +55,8 @@ TEST_P(WindowEndTest, EndsAsItShould) {
 
   GameProcess game({.args = {"-nosplash"}, .display = server.display_name(), .home = home.path()});
   ASSERT_NE(game.wait_for_window(20000), 0u);
-  sleep_ms(1000);  // a few pet ticks
+  ASSERT_TRUE(game.wait_for_first_tick());
+  sleep_ms(1000);  // a few pet ticks more
   if (c.playing) {
     game.click(play_icon);
     sleep_ms(1000);

@@ -548,6 +548,20 @@ Window GameProcess::wait_for_window(int timeout_ms) {
   return 0;
 }
 
+bool GameProcess::wait_for_first_tick(int timeout_ms) {
+  // Nothing the game draws reaches the top-left pixel on its first tick.
+  const unsigned long background = pixel(0, 0);
+  XWindowAttributes a{};
+  XGetWindowAttributes(display_, window_, &a);
+  auto start = Clock::now();
+  while (elapsed_ms(start) < timeout_ms) {
+    if (pixels_unlike(background, 0, 0, a.width, a.height) > 0) return true;
+    drain();
+    sleep_ms(20);
+  }
+  return false;
+}
+
 void GameProcess::click(int x, int y, unsigned button) {
   fake_click(display_, window_, x, y, button);
 }

@@ -198,6 +198,9 @@ class GameProcess {
 
   // Waits for the game's drawing area window to be mapped; returns it.
   Window wait_for_window(int timeout_ms = 10000);
+  // Waits until the first pet tick has drawn: the window shows more than its
+  // background, as it does from then on (the icon bar at least).
+  bool wait_for_first_tick(int timeout_ms = 30000);
   Window window() const { return window_; }
   Window shell() const { return shell_; }
 
