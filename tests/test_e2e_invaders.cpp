@@ -3,6 +3,8 @@
 // keeps of the time spent playing.
 #include "x_support.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -139,13 +141,24 @@ TEST_F(E2eInvaders, TimeSpentPlayingLeavesThePetsNeedsAsTheyWere) {
   TempDir home;
   write_file(home.file(".quibbo"), "3#45#70###########");
   start({.args = {"-nosplash"}, .home = home.path(), .faketime = "+0 x10"});
+  // Between stretches the game is stopped while Q and the next play click
+  // are sent, so that it takes them back to back: however slow this test,
+  // the pet gets no time of its own to tick in, and only a pet that ticked
+  // through the play lowers its hunger.
+  const pid_t pid = game->game_pid();
+  ASSERT_GT(pid, 0);
+  kill(pid, SIGSTOP);
   for (int round = 0; round < 8; ++round) {
     SCOPED_TRACE(round);
-    ASSERT_TRUE(click_play());
+    game->click(play_icon);
+    kill(pid, SIGCONT);
+    ASSERT_TRUE(wait_until([&] { return playing(shot()); }, 5000));
     sleep_ms(1000);  // 10 s of game time: about 166 game ticks
     ASSERT_TRUE(playing(shot()));
+    kill(pid, SIGSTOP);
     game->key(key_q);
   }
+  kill(pid, SIGCONT);
   ASSERT_TRUE(wait_until([&] { return icon_bar_shown(shot()); }));
   game->click(quit_icon);
   EXPECT_EQ(game->wait_exit(), 0);
@@ -167,22 +180,36 @@ TEST_F(E2eInvaders, AQuickPlayQPlayLeavesOneGameTickRunning) {
 
   // The rocket rises 3 pixels a tick: its climb over a measured span counts
   // the ticks. The strip above the ship holds nothing else this early on.
-  game->key(key_f);
+  // A look so late that the rocket has left the strip tells nothing unless
+  // one chain could not have climbed that far in the span; then the next
+  // rocket is timed.
   constexpr int strip_x = 65, strip_y = 50, strip_w = 10, strip_h = 120;
-  int first = -1, second = -1;
-  Clock::time_point from;
-  ASSERT_TRUE(wait_until([&] {
-    from = Clock::now();
-    first = shot().top_edge(strip_x, strip_y, strip_w, strip_h);
-    return first >= 0 && first < 145;
-  }));
-  sleep_ms(700);
-  second = shot().top_edge(strip_x, strip_y, strip_w, strip_h);
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - from).count();
-  ASSERT_GE(second, 0) << "rocket left the strip";
-  int ticks = (first - second) / 3;
-  EXPECT_GT(ticks, 0);
-  EXPECT_LE(ticks, ms / 60 + 2) << "over " << ms << " ms";
+  bool timed = false;
+  Clock::time_point fired;
+  for (int rocket = 0; rocket < 5 && !timed; ++rocket) {
+    SCOPED_TRACE(rocket);
+    int first = -1;
+    Clock::time_point from;
+    ASSERT_TRUE(wait_until([&] {
+      from = Clock::now();
+      first = shot().top_edge(strip_x, strip_y, strip_w, strip_h);
+      // None in the strip: a rocket, once the last press has had its time.
+      if (first < 0 && from - fired > std::chrono::milliseconds(300)) {
+        game->key(key_f);
+        fired = Clock::now();
+      }
+      return first >= 0 && first < 145;
+    }));
+    sleep_ms(700);
+    const int second = shot().top_edge(strip_x, strip_y, strip_w, strip_h);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - from).count();
+    // Gone, it has climbed at least past the strip's top.
+    const int ticks = (first - (second >= 0 ? second : strip_y - 1)) / 3;
+    EXPECT_GT(ticks, 0);
+    EXPECT_LE(ticks, ms / 60 + 2) << "over " << ms << " ms";
+    timed = second >= 0;
+  }
+  EXPECT_TRUE(timed) << "every rocket had left the strip when it was looked at again";
 }
 
 }  // namespace
