@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,7 +19,7 @@ using namespace pbx_test;
 
 namespace {
 
-using Shot = std::vector<unsigned long>;
+using Shot = std::vector<std::uint32_t>;  // 24-bit pixels: some 150 screens kept
 
 // The binary runs five times faster than real time, a tick every 70 ms;
 // held at each tick's end, it waits for the test however slow that is.
@@ -36,7 +37,8 @@ Shot read_screen(Display *d, Window w, int width, int height) {
   if (!image) return out;
   out.reserve(static_cast<std::size_t>(width * height));
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) out.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+    for (int x = 0; x < width; ++x)
+      out.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
   XDestroyImage(image);
   return out;
 }
@@ -153,7 +155,8 @@ Shot run_binary_to(const Prediction &want, const std::string &save_file, int wid
     if (!stepper.next_tick()) return {};
     if (candidates.empty()) {
       // The game may have been caught before its first tick.
-      Shot shown = look([&](const Shot &s) { return !ticks_showing(want, s).empty(); });
+      Shot shown = look(
+          [&](const Shot &s) { return s == want.screens[0] || !ticks_showing(want, s).empty(); });
       if (shown == want.screens[0]) continue;
       candidates = ticks_showing(want, shown);
       EXPECT_FALSE(candidates.empty()) << "a screen the model never shows";
