@@ -238,7 +238,9 @@ class GameProcess {
 
 // A running game held by ptrace at the end of each of its ticks: where,
 // having written its drawing to the server, it waits for its next timer.
-// However late the test looks, the screen stays the one of that tick.
+// However late the test looks, the screen stays the one of that tick. A
+// game that is this process's own child is let go before running() or
+// wait_exit(), whose waits would take its stops for its end.
 class TickStepper {
  public:
   explicit TickStepper(pid_t game);  // attaches and holds the game
