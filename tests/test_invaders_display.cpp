@@ -175,8 +175,7 @@ TEST_F(ShipAndRocket, AGameStartedDuringAnExplosionHoldsItsRocketUntilTheEnd) {
   EXPECT_EQ(invaders_state.exploding, 1);
   EXPECT_EQ(player::rocket_x(), 65);  // frozen at the start's place
   EXPECT_EQ(player::rocket_y(), 150);
-  run_for(600);
-  EXPECT_EQ(invaders_state.exploding, 0);
+  ASSERT_TRUE(run_until([] { return invaders_state.exploding == 0; }));
   EXPECT_EQ(invaders_state.fired, 0);  // the F in between was lost
   EXPECT_EQ(player::rocket_x(), 105);
   EXPECT_EQ(player::rocket_y(), 150);

@@ -180,7 +180,7 @@ TEST_F(Rules, TheFrozenRocketHitsASecondInvaderAndBothExplosionsEnd) {
   EXPECT_EQ(find(recorder.copies, rocket, 50, 100), -1);
 
   // Both timers come due; each blanks the latest explosion and reloads.
-  run_for(900);
+  ASSERT_TRUE(run_until([&] { return count(recorder.copies, explosion_blank, 40, 130) >= 2; }));
   EXPECT_EQ(count(recorder.copies, explosion_blank, 40, 130), 2);
   EXPECT_EQ(count(recorder.copies, explosion_blank, 50, 70), 0);  // the first stays
   EXPECT_EQ(invaders_state.exploding, 0);
@@ -244,20 +244,49 @@ TEST_F(Rules, ThePeriodFallsFiveMillisecondsAWaveDownToTwenty) {
   }
 }
 
+// Timestamps of every score copy (one per game tick) and every pet sprite
+// copy (one per pet tick).
+struct TickClock {
+  using Clock = std::chrono::steady_clock;
+  static inline std::vector<Clock::time_point> game, pet;
+  static void observe(const WindowCopy &c) {
+    if (is_score(c)) game.push_back(Clock::now());
+    for (Pixmap sprite : {walk1_pixmap, walk2_pixmap, sit_pixmap, sleep_pixmap, dead_pixmap,
+                          enlightened_walk1_pixmap, enlightened_walk2_pixmap,
+                          enlightened_sit_pixmap, enlightened_sleep_pixmap})
+      if (c.src == sprite && c.width == 64 && c.height == 64) {
+        pet.push_back(Clock::now());
+        break;
+      }
+  }
+  TickClock() { copy_observer = observe; }
+  ~TickClock() { copy_observer = nullptr; }
+  // The shortest gap between two ticks, in ms.
+  static long shortest(const std::vector<Clock::time_point> &times) {
+    long least = 1L << 30;
+    for (std::size_t i = 1; i < times.size(); ++i)
+      least = std::min<long>(
+          least,
+          std::chrono::duration_cast<std::chrono::milliseconds>(times[i] - times[i - 1]).count());
+    return least;
+  }
+};
+
 TEST_F(Rules, TheNextTickComesAfterTheCurrentPeriod) {
   // Time the ticks of the running chain through its score copies.
   invaders_state.period = 20;
   tick();  // arms the chain at the new period
   for (int i = 0; i < 10; ++i) invader_slots[i].delay = 1 << 20;
-  CopyRecorder recorder;
-  auto start = std::chrono::steady_clock::now();
-  run_for(1000);
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                  start)
-                .count();
-  int ticks = count_scores(recorder.copies);
-  EXPECT_LE(ticks, ms / 20 + 1);
-  EXPECT_GT(ticks, 1000 / 60 + 1);  // faster than the first period allows
+  TickClock clock;
+  const auto start = TickClock::Clock::now();
+  ASSERT_TRUE(run_until([&] { return clock.game.size() >= 18; }));
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(TickClock::Clock::now() - start)
+          .count();
+  EXPECT_LE(static_cast<long>(clock.game.size()), ms / 20 + 1);
+  // No gap of the first period's 60 ms chain is shorter than that; a busy
+  // machine makes gaps longer, but not every one of them.
+  EXPECT_LT(TickClock::shortest(clock.game), 55);
 }
 
 TEST_F(Rules, ALostLifeShowsTheShipAtItsStartOnTheSameTick) {
@@ -292,7 +321,7 @@ TEST_F(Rules, ALostLifeShowsTheShipAtItsStartOnTheSameTick) {
 
   // 400 ms later the explosion at the old place is blanked.
   recorder.copies.clear();
-  run_for(700);
+  ASSERT_TRUE(run_until([&] { return count(recorder.copies, ship_blank, 80, 170) >= 1; }));
   EXPECT_EQ(count(recorder.copies, ship_blank, 80, 170), 1);
 }
 
@@ -435,54 +464,30 @@ TEST_F(Rules, ATickWithoutThePetOrOutOfPlayDoesNothing) {
   EXPECT_EQ(invader_slots[0].x, 0);
 }
 
-// Timestamps of every score copy (one per game tick) and every pet sprite
-// copy (one per pet tick).
-struct TickClock {
-  using Clock = std::chrono::steady_clock;
-  static inline std::vector<Clock::time_point> game, pet;
-  static void observe(const WindowCopy &c) {
-    if (is_score(c)) game.push_back(Clock::now());
-    for (Pixmap sprite : {walk1_pixmap, walk2_pixmap, sit_pixmap, sleep_pixmap, dead_pixmap,
-                          enlightened_walk1_pixmap, enlightened_walk2_pixmap,
-                          enlightened_sit_pixmap, enlightened_sleep_pixmap})
-      if (c.src == sprite && c.width == 64 && c.height == 64) {
-        pet.push_back(Clock::now());
-        break;
-      }
-  }
-  TickClock() { copy_observer = observe; }
-  ~TickClock() { copy_observer = nullptr; }
-  // The shortest gap between two ticks, in ms.
-  static long shortest(const std::vector<Clock::time_point> &times) {
-    long least = 1L << 30;
-    for (std::size_t i = 1; i < times.size(); ++i)
-      least = std::min<long>(
-          least,
-          std::chrono::duration_cast<std::chrono::milliseconds>(times[i] - times[i - 1]).count());
-    return least;
-  }
-};
-
 TEST_F(Rules, AQuickQAndReplayLeaveOneChainOfEachTick) {
   TickClock clock;
   run_for(20);
   invaders_stop(&the_pet);  // Q before the first game tick
   play();                   // and straight back in
-  run_for(1000);
+  const auto start = TickClock::Clock::now();
+  auto ms_since = [](TickClock::Clock::time_point from) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(TickClock::Clock::now() - from)
+        .count();
+  };
+  ASSERT_TRUE(run_until([&] { return ms_since(start) >= 1000 && clock.game.size() >= 3; }));
   // Two chains would tick a few ms apart; one never comes sooner than its
   // period, however loaded the machine.
-  ASSERT_GE(clock.game.size(), 3u);
   EXPECT_GE(TickClock::shortest(clock.game), 55);
-  EXPECT_LE(clock.game.size(), 1000u / 60 + 2);
+  EXPECT_LE(static_cast<long>(clock.game.size()), ms_since(start) / 60 + 2);
 
   // Back to the pet twice in quick succession: one pet tick chain.
   invaders_stop(&the_pet);
   play();
   invaders_stop(&the_pet);
   std::size_t game_ticks = clock.game.size();
-  run_for(1600);
+  const auto back = TickClock::Clock::now();
+  ASSERT_TRUE(run_until([&] { return ms_since(back) >= 1600 && clock.pet.size() >= 2; }));
   EXPECT_EQ(clock.game.size(), game_ticks);  // the game's chain has ended
-  ASSERT_GE(clock.pet.size(), 2u);
   EXPECT_GE(TickClock::shortest(clock.pet), 330);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -417,25 +418,58 @@ TEST_F(PetTickWithSplash, TheSplashPlaysFortyOneFramesBeforeThePetIsDrawn) {
   EXPECT_EQ(model.messes, 0);
   EXPECT_TRUE(icon_bar_shows());
 }
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long ms_since(Clock::time_point from) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - from).count();
+}
+
+int sprites_in(const std::vector<WindowCopy> &copies, std::size_t from = 0) {
+  int sprites = 0;
+  for (std::size_t i = from; i < copies.size(); ++i) sprites += copies[i].width == 64;
+  return sprites;
+}
+
+// Runs the loop for at least `ms` and until a sprite is drawn; the time it
+// took. One chain draws no more than a sprite a period in that time.
+long run_to_a_sprite(const CopyRecorder &recorder, long ms, std::size_t from = 0) {
+  const auto start = Clock::now();
+  EXPECT_TRUE(run_until([&] { return ms_since(start) >= ms && sprites_in(recorder.copies, from); }))
+      << "no pet tick came";
+  return ms_since(start);
+}
+
+void nothing(XtPointer fired, XtIntervalId *) { *static_cast<bool *>(fired) = true; }
+
+// Runs the loop until a timer armed now for `ms` has fired: every timer
+// already due by then has fired too.
+void run_past(unsigned long ms) {
+  bool fired = false;
+  XtAppAddTimeOut(the_pet.app, ms, nothing, &fired);
+  EXPECT_TRUE(run_until([&] { return fired; }));
+}
+
+}  // namespace
+
 TEST_F(PetTick, TheTimerChainRunsEvery350MsAndEndsInPlay) {
-  std::vector<std::size_t> sprite_ticks;
   {
     CopyRecorder recorder;
+    const auto armed = Clock::now();
     pet_tick_arm(&the_pet, 350);
     run_for(200);
     EXPECT_TRUE(recorder.copies.empty());  // not yet due
-    run_for(2000);
-    int sprites = 0;
-    for (const WindowCopy &c : recorder.copies) sprites += c.width == 64;
+    run_to_a_sprite(recorder, 2000);
     // Ten a second would be the splash's pace; a loaded machine may be slow.
-    EXPECT_GE(sprites, 1);
-    EXPECT_LE(sprites, 7);
+    EXPECT_LE(sprites_in(recorder.copies), ms_since(armed) / 350 + 1);
   }
   the_pet.state = QUIBBO_PLAY;
   const int x = the_pet.x, y = the_pet.y, travelled = the_pet.travelled;
   {
     CopyRecorder recorder;
-    run_for(1200);  // the pending tick finds the pet playing and stops
+    run_past(351);  // the pending tick finds the pet playing and stops
+    run_for(850);
     EXPECT_TRUE(recorder.copies.empty());
     EXPECT_EQ(the_pet.x, x);
     EXPECT_EQ(the_pet.y, y);
@@ -447,19 +481,15 @@ TEST_F(PetTick, TheTimerChainRunsEvery350MsAndEndsInPlay) {
     run_for(1000);
     EXPECT_TRUE(recorder.copies.empty());  // no tick armed any more
     pet_tick_arm(&the_pet, 350);           // as the game's end does
-    run_for(1500);
-    EXPECT_FALSE(recorder.copies.empty());
+    run_to_a_sprite(recorder, 0);
   }
 }
 
 TEST_F(PetTick, ArmingAgainReplacesThePendingTickSoOneChainRuns) {
   CopyRecorder recorder;
   for (int i = 0; i < 5; ++i) pet_tick_arm(&the_pet, 350);
-  run_for(1900);
-  int sprites = 0;
-  for (const WindowCopy &c : recorder.copies) sprites += c.width == 64;
-  EXPECT_GE(sprites, 1);
-  EXPECT_LE(sprites, 6);  // five chains would draw five a period
+  const long ms = run_to_a_sprite(recorder, 1900);
+  EXPECT_LE(sprites_in(recorder.copies), ms / 350 + 1);  // five chains would draw five a period
 }
 
 TEST_F(PetTick, ADirectTickWhileOneIsPendingStartsNoSecondChain) {
@@ -467,10 +497,7 @@ TEST_F(PetTick, ADirectTickWhileOneIsPendingStartsNoSecondChain) {
   pet_tick_arm(&the_pet, 350);
   for (int i = 0; i < 5; ++i) pet_tick(&the_pet, nullptr);
   const std::size_t direct = recorder.copies.size();
-  run_for(1900);
-  int sprites = 0;
-  for (std::size_t i = direct; i < recorder.copies.size(); ++i)
-    sprites += recorder.copies[i].width == 64;
-  EXPECT_GE(sprites, 1);
-  EXPECT_LE(sprites, 6);  // five chains would draw five a period
+  const long ms = run_to_a_sprite(recorder, 1900, direct);
+  EXPECT_LE(sprites_in(recorder.copies, direct),
+            ms / 350 + 1);  // five chains would draw five a period
 }

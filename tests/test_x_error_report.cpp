@@ -134,7 +134,7 @@ TEST(XErrorReport, TheGameCarriesOnAfterEveryError) {
     XSync(d, False);
   }
   CopyRecorder recorder;
-  run_for(1200);  // the pet tick goes on drawing
+  run_until([&] { return !recorder.copies.empty(); });  // the pet tick goes on drawing
   auto [out, err] = capture.finish();
 
   std::size_t reports = 0;

@@ -283,6 +283,20 @@ void run_for(int ms) {
   XSync(XtDisplay(the_pet.drawing_area), False);
 }
 
+bool run_until(const std::function<bool()> &done, int limit_ms) {
+  auto start = Clock::now();
+  while (!done()) {
+    if (elapsed_ms(start) >= limit_ms) return false;
+    XtInputMask mask = XtAppPending(the_pet.app);
+    if (mask)
+      XtAppProcessEvent(the_pet.app, mask);
+    else
+      sleep_ms(1);
+  }
+  XSync(XtDisplay(the_pet.drawing_area), False);
+  return true;
+}
+
 Window game_window() { return XtWindow(the_pet.drawing_area); }
 
 unsigned long pixel_at(Display *d, Window w, int x, int y) {

@@ -104,6 +104,10 @@ std::string in_process_display();
 void process_pending();
 // Runs the toolkit's loop (timers included) for about `ms` milliseconds.
 void run_for(int ms);
+// Runs it until `done` holds, for at most `limit_ms`; whether it held. What a
+// test waits for comes this way, not by a fixed time, so that a busy machine
+// that runs the test late cannot fail it.
+bool run_until(const std::function<bool()> &done, int limit_ms = 30000);
 // The drawing area's window of the in-process game.
 Window game_window();
 // Pixel value at window position (x, y) of any window on display d.
