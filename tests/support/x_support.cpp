@@ -271,30 +271,23 @@ void process_pending() {
     XtAppProcessEvent(the_pet.app, XtIMXEvent | XtIMAlternateInput);
 }
 
-void run_for(int ms) {
-  auto start = Clock::now();
-  while (elapsed_ms(start) < ms) {
-    XtInputMask mask = XtAppPending(the_pet.app);
-    if (mask)
-      XtAppProcessEvent(the_pet.app, mask);
-    else
-      sleep_ms(1);
-  }
-  XSync(XtDisplay(the_pet.drawing_area), False);
-}
-
 bool run_until(const std::function<bool()> &done, int limit_ms) {
   auto start = Clock::now();
-  while (!done()) {
-    if (elapsed_ms(start) >= limit_ms) return false;
+  bool held = done();
+  while (!held && elapsed_ms(start) < limit_ms) {
     XtInputMask mask = XtAppPending(the_pet.app);
     if (mask)
       XtAppProcessEvent(the_pet.app, mask);
     else
       sleep_ms(1);
+    held = done();
   }
   XSync(XtDisplay(the_pet.drawing_area), False);
-  return true;
+  return held;
+}
+
+void run_for(int ms) {
+  run_until([] { return false; }, ms);
 }
 
 Window game_window() { return XtWindow(the_pet.drawing_area); }
