@@ -61,16 +61,6 @@ unsigned long background_of(GameProcess &game) {
   return most->first;
 }
 
-template <typename Condition>
-bool wait_until(Condition condition, int timeout_ms = 10000) {
-  auto start = Clock::now();
-  while (Clock::now() - start < std::chrono::milliseconds(timeout_ms)) {
-    if (condition()) return true;
-    sleep_ms(10);
-  }
-  return false;
-}
-
 // Places on screen: a stretch of the icon bar that the game leaves blank
 // (between the life marks and the score); the ship's row.
 bool icon_bar_shown(const Shot &s) { return s.drawn(40, 215, 60, 9); }

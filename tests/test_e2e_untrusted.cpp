@@ -7,7 +7,6 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <chrono>
 #include <regex>
 #include <string>
 #include <vector>
@@ -17,8 +16,6 @@
 using namespace pbx_test;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // What standard output holds of the report of the one request the server
 // refuses: the toolkit's ChangeProperty on the root window.
@@ -43,15 +40,8 @@ GameProcess::Options on(const UntrustedXvfb &server, Trust trust, GameProcess::O
   return options;
 }
 
-template <typename Condition>
-bool wait_until(Condition condition, int timeout_ms = 30000) {
-  const auto start = Clock::now();
-  while (Clock::now() - start < std::chrono::milliseconds(timeout_ms)) {
-    if (condition()) return true;
-    sleep_ms(10);
-  }
-  return false;
-}
+// How long a look may wait for what it expects.
+constexpr int look_ms = 30000;
 
 std::vector<unsigned long> screen_of(GameProcess &game, int w, int h) {
   std::vector<unsigned long> pixels;
@@ -90,7 +80,7 @@ FedAndQuit feed_and_quit(const UntrustedXvfb &server, Trust trust) {
     return run;
   }
   const unsigned long background = game.pixel(0, 0);
-  if (!wait_until([&] { return first_tick_drawn(game, background); })) {
+  if (!wait_until([&] { return first_tick_drawn(game, background); }, look_ms)) {
     ADD_FAILURE() << "the first tick never drew the icon bar";
     return run;
   }
@@ -178,13 +168,15 @@ TEST(EndToEndUntrusted, TheSplashPlaysThroughToThePet) {
   };
   int stage = 0;  // 1: the first picture shown, 2: the second, 3: the pet
   const std::vector<std::vector<unsigned long>> pictures = {masked(splash1), masked(splash2)};
-  ASSERT_TRUE(wait_until([&] {
-    const std::vector<unsigned long> top = screen_of(game, window_w, 180);
-    if (stage < 2 && top == pictures[static_cast<std::size_t>(stage)]) ++stage;
-    if (stage == 2 && pet_alone(top)) ++stage;
-    return stage == 3;
-  })) << "reached stage "
-      << stage;
+  ASSERT_TRUE(wait_until(
+      [&] {
+        const std::vector<unsigned long> top = screen_of(game, window_w, 180);
+        if (stage < 2 && top == pictures[static_cast<std::size_t>(stage)]) ++stage;
+        if (stage == 2 && pet_alone(top)) ++stage;
+        return stage == 3;
+      },
+      look_ms))
+      << "reached stage " << stage;
 
   game.close_window();
   EXPECT_EQ(game.wait_exit(), 0);
@@ -198,7 +190,7 @@ TEST(EndToEndUntrusted, TheGameKeysAnswerAndClosingTheWindowSavesNothing) {
   GameProcess game(on(server, Trust::untrusted, {.args = {"-nosplash"}, .home = home.path()}));
   ASSERT_NE(game.wait_for_window(30000), 0u) << game.err();
   const unsigned long background = game.pixel(0, 0);
-  ASSERT_TRUE(wait_until([&] { return first_tick_drawn(game, background); }));
+  ASSERT_TRUE(wait_until([&] { return first_tick_drawn(game, background); }, look_ms));
 
   // In the game the icon bar's stretch between the lives and the score is
   // blank and the ship sits in its row; P moves it a pixel to the right.
@@ -209,15 +201,16 @@ TEST(EndToEndUntrusted, TheGameKeysAnswerAndClosingTheWindowSavesNothing) {
     return -1;
   };
   game.click(play_icon);
-  ASSERT_TRUE(wait_until([&] { return !bar_shown() && ship_left() >= 0; }));
+  ASSERT_TRUE(wait_until([&] { return !bar_shown() && ship_left() >= 0; }, look_ms));
   const int left = ship_left();
   for (int i = 0; i < 5; ++i) game.key(key_p);
   game.key(key_o);
-  EXPECT_TRUE(wait_until([&] { return ship_left() == left + 4; }));
+  EXPECT_TRUE(wait_until([&] { return ship_left() == left + 4; }, look_ms));
   game.key(key_f);  // the rocket rises above the ship
-  EXPECT_TRUE(wait_until([&] { return game.pixels_unlike(background, 70, 60, 20, 110) > 0; }));
+  EXPECT_TRUE(
+      wait_until([&] { return game.pixels_unlike(background, 70, 60, 20, 110) > 0; }, look_ms));
   game.key(key_q);
-  EXPECT_TRUE(wait_until(bar_shown));
+  EXPECT_TRUE(wait_until(bar_shown, look_ms));
 
   game.close_window();
   EXPECT_EQ(game.wait_exit(), 0);
@@ -234,8 +227,8 @@ TEST(EndToEndUntrusted, APetSavedDeadGetsItsDeathSequence) {
   // The figure in the top-left corner, then wiped some 4.5 s later.
   const unsigned long background = game.pixel(0, 0);
   auto figure_shows = [&] { return game.pixels_unlike(background, 10, 12, 53, 72) > 0; };
-  ASSERT_TRUE(wait_until(figure_shows));
-  EXPECT_TRUE(wait_until([&] { return !figure_shows(); }));
+  ASSERT_TRUE(wait_until(figure_shows, look_ms));
+  EXPECT_TRUE(wait_until([&] { return !figure_shows(); }, look_ms));
   game.close_window();
   EXPECT_EQ(game.wait_exit(), 0);
   expect_one_refused_write(game);

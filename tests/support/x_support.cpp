@@ -84,6 +84,15 @@ long resident_kb(pid_t pid) {
 
 void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+bool wait_until(const std::function<bool()> &condition, int timeout_ms) {
+  auto start = Clock::now();
+  while (elapsed_ms(start) < timeout_ms) {
+    if (condition()) return true;
+    sleep_ms(10);
+  }
+  return false;
+}
+
 // ---------------------------------------------------------------------------
 
 Xvfb::Xvfb(std::vector<std::string> extra, std::string screen, int dpi) {

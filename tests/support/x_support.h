@@ -276,5 +276,8 @@ long resident_kb(pid_t pid);
 
 // Sleeps for ms milliseconds.
 void sleep_ms(int ms);
+// Polls `condition` every 10 ms for at most `timeout_ms`, as a test watching
+// another process does; whether it came to hold.
+bool wait_until(const std::function<bool()> &condition, int timeout_ms = 10000);
 
 }  // namespace pbx_test
