@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -184,32 +185,81 @@ TEST(CommandLine, SplashChoiceOfTheBinary) {
 // pixels of the screen's resolution, but never less than the 150 x 225 its
 // pictures take. The toolkit converts through the screen's size in whole
 // millimetres, so the screens here are ones whose rounding gives the exact
-// figures (640x480 at 75 dpi is 74.9 dpi, and two inches 149 pixels).
-// One resolution per test process.
-void expect_window_size(const char *screen, int dpi, Dimension expected_width,
-                        Dimension expected_height) {
+// figures (640x480 at 75 dpi is 74.9 dpi, and two inches 149 pixels;
+// 1024x768 at 100 dpi is 260 x 195 mm, and three inches 301 pixels).
+// A screen that gives no resolution, since it reports 0 mm or less than a
+// micrometre a pixel either way, gets two by three inches at 96 dpi.
+struct WindowCase {
+  const char *name;
+  const char *screen;
+  int dpi;
+  Dimension width, height;
+};
+
+constexpr WindowCase window_cases[] = {
+    {"TwoByThreeInchesAt75Dpi", "1024x768x24", 75, 150, 225},
+    {"TwoByThreeInchesAt100Dpi", "640x480x24", 100, 200, 300},
+    {"TwoByThreeInchesAt100DpiInWholeMillimetres", "1024x768x24", 100, 200, 301},
+    {"NoSmallerThanItsPicturesAt50Dpi", "1024x768x24", 50, 150, 225},
+    {"NoSmallerThanItsPicturesJustBelow75Dpi", "640x480x24", 75, 150, 225},
+    // Xvfb reports 1024x768 pixels at 0x0 mm.
+    {"At96DpiOnAScreenOfNoSize", "1024x768x24", 100000, 192, 288},
+    // 1 x 1 mm: 0.999 micrometres a pixel across, 1.3 down, and the other way.
+    {"At96DpiUnderAMicrometreAPixelAcross", "1001x768x24", 25425, 192, 288},
+    {"At96DpiUnderAMicrometreAPixelDown", "768x1001x24", 25425, 192, 288},
+};
+
+void PrintTo(const WindowCase &c, std::ostream *os) {
+  *os << c.screen << " at " << c.dpi << " dpi";
+}
+
+class WindowSize : public testing::TestWithParam<WindowCase> {};
+
+// The game's own start-up in this process; one resolution per test process.
+TEST_P(WindowSize, InPixels) {
+  const WindowCase &c = GetParam();
   TempDir home;
   setenv("HOME", home.path().c_str(), 1);
-  start_in_process({"-nosplash"}, screen, dpi);
+  start_in_process({"-nosplash"}, c.screen, c.dpi);
   Dimension width = 0, height = 0;
   unsigned char unit = 99;
   XtVaGetValues(the_pet.drawing_area, XtNwidth, &width, XtNheight, &height, "unitType", &unit,
                 nullptr);
   EXPECT_EQ(unit, 0) << "pixels";
-  EXPECT_EQ(width, expected_width);
-  EXPECT_EQ(height, expected_height);
+  EXPECT_EQ(width, c.width);
+  EXPECT_EQ(height, c.height);
   XWindowAttributes attributes{};
   XGetWindowAttributes(XtDisplay(the_pet.drawing_area), game_window(), &attributes);
-  EXPECT_EQ(attributes.width, expected_width);
-  EXPECT_EQ(attributes.height, expected_height);
+  EXPECT_EQ(attributes.width, c.width);
+  EXPECT_EQ(attributes.height, c.height);
 }
 
-TEST(Window, TwoByThreeInchesAt75Dpi) { expect_window_size("1024x768x24", 75, 150, 225); }
-TEST(Window, TwoByThreeInchesAt100Dpi) { expect_window_size("640x480x24", 100, 200, 300); }
-TEST(Window, NoSmallerThanItsPicturesAt50Dpi) { expect_window_size("1024x768x24", 50, 150, 225); }
-TEST(Window, NoSmallerThanItsPicturesJustBelow75Dpi) {
-  expect_window_size("640x480x24", 75, 150, 225);
+// The real binary on that screen: its window, its first tick, a feed and a
+// quit that saves.
+TEST_P(WindowSize, TheGamePlaysInIt) {
+  const WindowCase &c = GetParam();
+  Xvfb server({}, c.screen, c.dpi);
+  GameProcess game({.args = {"-nosplash"}, .display = server.display_name()});
+  ASSERT_NE(game.wait_for_window(), 0u)
+      << (game.running() ? "no window in time\n" : "the game ended without a window\n")
+      << game.err();
+  XWindowAttributes attributes{};
+  ASSERT_NE(XGetWindowAttributes(game.display(), game.window(), &attributes), 0);
+  EXPECT_EQ(attributes.width, c.width);
+  EXPECT_EQ(attributes.height, c.height);
+  ASSERT_TRUE(game.wait_for_first_tick()) << game.err();
+  game.click(feed_icon);
+  game.click(quit_icon);
+  EXPECT_EQ(game.wait_exit(), 0) << game.err();
+  EXPECT_EQ(game.out(), closing_line(0));
+  EXPECT_EQ(game.err(), "");
+  EXPECT_EQ(read_file(game.home() + "/.quibbo"), "0#15#40###########");
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, WindowSize, testing::ValuesIn(window_cases),
+                         [](const testing::TestParamInfo<WindowCase> &info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(Record, StartValuesWithoutASaveFile) {
   TempDir home;

@@ -66,6 +66,23 @@ constexpr unsigned long timer_slack_ns = 1000000;
 constexpr Dimension least_width = 150;
 constexpr Dimension least_height = 225;
 
+// Motif turns thousandths of an inch into pixels through the screen's whole
+// micrometres a pixel, and divides by them: a screen that reports no size
+// (0 mm), or less than a micrometre a pixel either way, would end start-up
+// with a division by zero. There the window is two by three inches at 96 dpi,
+// X's usual resolution where none is known, given in pixels.
+struct CreationSize {
+  unsigned char unit;
+  int width, height;
+};
+constexpr CreationSize in_inches = {.unit = Xm1000TH_INCHES, .width = 2000, .height = 3000};
+constexpr CreationSize in_pixels_at_96_dpi = {.unit = XmPIXELS, .width = 192, .height = 288};
+
+bool screen_gives_resolution(Screen *screen) {
+  return WidthMMOfScreen(screen) * 1000L >= WidthOfScreen(screen) &&
+         HeightMMOfScreen(screen) * 1000L >= HeightOfScreen(screen);
+}
+
 void keep_pictures_in_window(Widget drawing_area) {
   Dimension width = 0, height = 0;
   XtVaGetValues(drawing_area, XmNwidth, &width, XmNheight, &height, nullptr);
@@ -133,9 +150,12 @@ Widget pebbix_start(int *argc, char **argv) {
   load_save_file();
 
   XtTranslations translations = XtParseTranslationTable(translation_table);
-  Widget drawing_area = XtVaCreateWidget(
-      "drawing_a", xmDrawingAreaWidgetClass, toplevel, XmNunitType, Xm1000TH_INCHES, XmNwidth, 2000,
-      XmNheight, 3000, XmNresizePolicy, XmRESIZE_NONE, XmNtranslations, translations, nullptr);
+  const CreationSize size =
+      screen_gives_resolution(XtScreen(toplevel)) ? in_inches : in_pixels_at_96_dpi;
+  Widget drawing_area =
+      XtVaCreateWidget("drawing_a", xmDrawingAreaWidgetClass, toplevel, XmNunitType, size.unit,
+                       XmNwidth, size.width, XmNheight, size.height, XmNresizePolicy, XmRESIZE_NONE,
+                       XmNtranslations, translations, nullptr);
   the_pet.drawing_area = drawing_area;
 
   XtAddCallback(drawing_area, XmNinputCallback, input_callback, nullptr);
