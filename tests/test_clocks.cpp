@@ -1,14 +1,17 @@
 // The game's clocks on the toolkit's own timers, from its own start-up and
 // main loop: the splash frames, the death sequence's slide and caption steps,
-// the pet tick, the two explosions' ends and the pet's return after a game,
-// each timed by the copies it makes to the window against a timer beside it.
+// the pet tick, the game tick at its first and its fastest period, the two
+// explosions' ends and the pet's return after a game, each timed by the
+// copies it makes to the window against timers beside it.
 #include "test_invaders_fixture.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -26,32 +29,48 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The references: timers that do nothing, armed at the copy that starts each
+// step or delay. The first is for the time the game's own timer should take,
+// due a hair before the game's, so that one wake-up serves both and load
+// makes both late alike; the rungs of a ladder follow it, 1 to ladder_ms ms
+// later. Xt runs its timers in the order they fall due, however late it
+// wakes, so the rungs that run before the game's step bound how late the
+// game armed it to within a millisecond, even where a busy machine or the
+// timer slack wakes the process late and one wake-up serves them all.
+constexpr std::size_t ladder_ms = 3;
+constexpr std::size_t unfired = std::numeric_limits<std::size_t>::max();
+
 struct StampedCopy {
   WindowCopy copy;
   Clock::time_point at;
-  Clock::time_point reference_at{};  // when the reference it armed fired, if it did
+  Clock::time_point reference_at{};  // when the first reference it armed fired, if it did
+  // For each reference it armed, by its ms past the first: how many copies
+  // had been made when it fired.
+  std::array<std::size_t, ladder_ms + 1> copies_before_rung{};
 };
 
 std::vector<StampedCopy> stamped;
 
-// The reference: a timer that does nothing, armed at the copy that starts each
-// step or delay, for the time the game's own timer should take. It is due a
-// hair before the game's, so that one wake-up serves both and load makes both
-// late alike, while the cost of the game's callback and a late or wrong re-arm
-// stay the game's alone.
 bool (*arms_reference)(const WindowCopy &) = nullptr;
 unsigned long reference_ms = 0;
 
-void reference_fired(XtPointer index, XtIntervalId *) {
-  stamped[reinterpret_cast<std::uintptr_t>(index)].reference_at = Clock::now();
+void reference_fired(XtPointer data, XtIntervalId *) {
+  const auto code = reinterpret_cast<std::uintptr_t>(data);
+  StampedCopy &from = stamped[code / (ladder_ms + 1)];
+  const std::size_t rung = code % (ladder_ms + 1);
+  from.copies_before_rung[rung] = stamped.size();
+  if (rung == 0) from.reference_at = Clock::now();
 }
 
 // Xt queues a timer ahead of one due at the same microsecond: the wall clock
-// turns a microsecond before the game arms its own, so that the reference
-// fires first and the game's step cannot make it late.
-void arm_reference(std::size_t index) {
-  XtAppAddTimeOut(the_pet.app, reference_ms, reference_fired,
-                  reinterpret_cast<XtPointer>(static_cast<std::uintptr_t>(index)));
+// turns a microsecond before the game arms its own, so that the first
+// reference fires first and the game's step cannot make it late.
+void arm_references(std::size_t index) {
+  StampedCopy &from = stamped[index];
+  from.copies_before_rung.fill(unfired);
+  for (std::size_t rung = ladder_ms + 1; rung-- > 0;)
+    XtAppAddTimeOut(the_pet.app, reference_ms + rung, reference_fired,
+                    reinterpret_cast<XtPointer>(index * (ladder_ms + 1) + rung));
   timeval armed{}, now{};
   gettimeofday(&armed, nullptr);
   do gettimeofday(&now, nullptr);
@@ -60,11 +79,11 @@ void arm_reference(std::size_t index) {
 
 void stamp(const WindowCopy &copy) {
   stamped.push_back({copy, Clock::now()});
-  if (arms_reference(copy)) arm_reference(stamped.size() - 1);
+  if (arms_reference(copy)) arm_references(stamped.size() - 1);
 }
 
 // Every copy to the window from now on is stamped with its time, and each for
-// which `arms` holds arms a reference of `ms`.
+// which `arms` holds arms references of `ms` and more.
 void start_stamping(bool (*arms)(const WindowCopy &), unsigned long ms) {
   stamped.clear();
   stamped.reserve(4096);
@@ -78,7 +97,7 @@ double ms_between(Clock::time_point a, Clock::time_point b) {
          1000.0;
 }
 
-// From a copy that armed a reference to a later copy: a step to the next, or
+// From a copy that armed references to a later copy: a step to the next, or
 // a delay's start to its end.
 struct Span {
   std::size_t from, to;
@@ -87,62 +106,64 @@ struct Span {
 // Xt reckons its timers on the wall clock, which NTP may slew by up to
 // 0.05 % against the steady clock: 0.175 ms in 350 ms.
 constexpr double slew_ms = 0.25;
-// What a span may exceed the reference's on average: the game's callback up
-// to its re-arm or its copy, well under a millisecond even with the
-// sanitizers, and the rare preemption that falls between the two timers.
-constexpr double own_late_ms = 2;
-// A busy machine often wakes the process late, on a later scheduler tick,
-// and that one wake-up serves a step due a few ms after the reference too,
-// hiding a period a few ms long. Where the reference came within this of its
-// time, the step had to come on its own: those spans judge the game, and all
-// of them only when there are none.
+// The game's timer must fall due less than this after the first reference on
+// average: its callback up to its re-arm takes well under a millisecond even
+// with the sanitizers, besides the rare preemption in between. A timer armed
+// even a millisecond long has a rung run before it in every span, on a quiet
+// machine or a busy one, and fails.
+constexpr double own_late_ms = 1;
+// Shown: the spans whose first reference came within this of its time, where
+// the gap from it to the step measures the game; the ladder bounds the rest.
 constexpr double reference_on_time_ms = 1;
 
-// Never before `period_ms`, and on average no more than own_late_ms later
-// than the reference armed at the span's start, under whatever load the
-// machine has.
+// Never before `period_ms`, and on average less than own_late_ms later than
+// the first reference armed at the span's start, under whatever load the
+// machine has. A span's lateness is the gap from that reference to the step,
+// held within the millisecond that the rungs run before the step allow: at
+// most ladder_ms + 1, so that one long preemption cannot fail a row alone,
+// while a timer later than that counts at least ladder_ms in every span.
 void expect_on_time(const char *name, const std::vector<Span> &spans, double period_ms) {
   const auto deadline = Clock::now() + std::chrono::seconds(10);
-  auto unfired = [&] {
+  auto unfired_reference = [&] {
     return std::any_of(spans.begin(), spans.end(), [](const Span &span) {
-      return stamped[span.from].reference_at == Clock::time_point{};
+      const auto &rungs = stamped[span.from].copies_before_rung;
+      return std::find(rungs.begin(), rungs.end(), unfired) != rungs.end();
     });
   };
-  while (unfired() && Clock::now() < deadline) XtAppProcessEvent(the_pet.app, XtIMAll);
-  ASSERT_FALSE(unfired()) << "a reference never fired";
+  while (unfired_reference() && Clock::now() < deadline) XtAppProcessEvent(the_pet.app, XtIMAll);
+  ASSERT_FALSE(unfired_reference()) << "a reference never fired";
 
-  struct Own {
-    double sum_ms = 0, worst_ms = -1e9;
-    std::size_t count = 0;
-    void add(double ms) {
-      sum_ms += ms;
-      worst_ms = std::max(worst_ms, ms);
-      ++count;
-    }
-  } all, judged;
-  double shortest_ms = 1e9, gap_sum_ms = 0;
+  double shortest_ms = 1e9, gap_sum_ms = 0, own_sum_ms = 0, worst_ms = 0;
+  std::size_t on_time = 0;
   std::string gaps;
   for (const Span &span : spans) {
     const StampedCopy &from = stamped[span.from];
     const double gap_ms = ms_between(from.at, stamped[span.to].at);
     const double reference_gap_ms = ms_between(from.at, from.reference_at);
+    // A rung that fired before the step's copy fell due before the game's
+    // timer did.
+    std::size_t rungs_before = 0;
+    for (std::size_t rung = 1; rung <= ladder_ms; ++rung)
+      rungs_before += from.copies_before_rung[rung] <= span.to;
+    const double own_ms = std::clamp(gap_ms - reference_gap_ms, static_cast<double>(rungs_before),
+                                     static_cast<double>(rungs_before + 1));
     shortest_ms = std::min(shortest_ms, gap_ms);
     gap_sum_ms += gap_ms;
-    all.add(gap_ms - reference_gap_ms);
-    if (reference_gap_ms < period_ms + reference_on_time_ms) judged.add(gap_ms - reference_gap_ms);
-    char text[48];
-    std::snprintf(text, sizeof text, " %.3f/%.3f", gap_ms, reference_gap_ms);
+    own_sum_ms += own_ms;
+    worst_ms = std::max(worst_ms, own_ms);
+    on_time += reference_gap_ms < period_ms + reference_on_time_ms;
+    char text[64];
+    std::snprintf(text, sizeof text, " %.3f/%.3f>%zu", gap_ms, reference_gap_ms, rungs_before);
     gaps += text;
   }
-  if (judged.count == 0) judged = all;
-  const double own_ms = judged.sum_ms / static_cast<double>(judged.count);
+  const double count = static_cast<double>(spans.size());
+  const double own_ms = own_sum_ms / count;
   std::printf(
-      "%s: shortest %.3f ms, mean %.3f ms; %.3f ms after the reference over %zu of %zu "
-      "(at worst %.3f)\n",
-      name, shortest_ms, gap_sum_ms / static_cast<double>(spans.size()), own_ms, judged.count,
-      spans.size(), judged.worst_ms);
-  EXPECT_GE(shortest_ms, period_ms - slew_ms) << "game/reference (ms):" << gaps;
-  EXPECT_LE(own_ms, own_late_ms) << "game/reference (ms):" << gaps;
+      "%s: shortest %.3f ms, mean %.3f ms; %.3f ms after the reference over %zu spans (at "
+      "worst %.3f), the reference on time in %zu\n",
+      name, shortest_ms, gap_sum_ms / count, own_ms, spans.size(), worst_ms, on_time);
+  EXPECT_GE(shortest_ms, period_ms - slew_ms) << "game/reference (ms)>rungs before:" << gaps;
+  EXPECT_LT(own_ms, own_late_ms) << "game/reference (ms)>rungs before:" << gaps;
 }
 
 bool is_pet_sprite(const WindowCopy &c) {
@@ -210,21 +231,52 @@ std::vector<std::size_t> pet_ticks(const std::vector<StampedCopy> &copies) {
 // A pet dead at start-up: its first tick starts the death sequence.
 constexpr char dead_pet_save[] = "0#0#40###########";
 
+namespace game = invaders_test;
+
+// Every game tick that goes on draws the score last, just before it re-arms.
+std::vector<std::size_t> game_ticks(const std::vector<StampedCopy> &copies) {
+  std::vector<std::size_t> steps;
+  for (std::size_t i = 0; i < copies.size(); ++i)
+    if (game::is_score(copies[i].copy)) steps.push_back(i);
+  return steps;
+}
+
+// What the play icon does, once the pictures are in; the game then ticks
+// every 60 ms.
+void play_game() {
+  load_artwork(the_pet.drawing_area, 0);
+  game::GameTest::play();
+}
+
+// Eight waves won, each shot down whole before a tick: 60 ms less 5 a wave
+// is the fastest period, 20 ms.
+void play_fastest() {
+  play_game();
+  for (int wave = 0; wave < 8; ++wave) {
+    for (int i = 0; i < PLAYER_SLOT; ++i) invader_slots[i] = {.hit = 1};
+    game::GameTest::tick();
+  }
+}
+
 struct ClockCase {
   const char *name;
   std::vector<std::string> args;
   const char *save;                  // the save file's content; null: none
-  bool (*step)(const WindowCopy &);  // a copy that each step makes, and that arms a reference
+  void (*start)();                   // brings the clock under way after start-up; null: none
+  bool (*step)(const WindowCopy &);  // a copy that each step makes, and that arms references
   Steps steps;
   double period_ms;
   std::size_t gaps;
 };
 
+// Enough gaps that a preemption in a few of them does not make the mean.
 const ClockCase clock_cases[] = {
-    {"SplashFrames", {}, nullptr, is_quit_icon, splash_frames, 100, 40},
-    {"DeathSlide", {"-nosplash"}, dead_pet_save, is_heaven_slide, death_slides, 150, 10},
-    {"DeathCaption", {"-nosplash"}, dead_pet_save, is_caption, death_captions, 300, 10},
-    {"PetTick", {"-nosplash"}, nullptr, is_pet_sprite, pet_ticks, 350, 18},
+    {"SplashFrames", {}, nullptr, nullptr, is_quit_icon, splash_frames, 100, 40},
+    {"DeathSlide", {"-nosplash"}, dead_pet_save, nullptr, is_heaven_slide, death_slides, 150, 10},
+    {"DeathCaption", {"-nosplash"}, dead_pet_save, nullptr, is_caption, death_captions, 300, 10},
+    {"PetTick", {"-nosplash"}, nullptr, nullptr, is_pet_sprite, pet_ticks, 350, 18},
+    {"GameTick", {"-nosplash"}, nullptr, play_game, game::is_score, game_ticks, 60, 40},
+    {"FastestGameTick", {"-nosplash"}, nullptr, play_fastest, game::is_score, game_ticks, 20, 100},
 };
 
 void PrintTo(const ClockCase &c, std::ostream *os) { *os << c.name; }
@@ -235,6 +287,7 @@ class Period : public ::testing::TestWithParam<ClockCase> {
     setenv("HOME", home_.path().c_str(), 1);
     if (GetParam().save) write_file(home_.file(".quibbo"), GetParam().save);
     start_in_process(GetParam().args);
+    if (GetParam().start) GetParam().start();
     start_stamping(GetParam().step, static_cast<unsigned long>(GetParam().period_ms));
   }
   void TearDown() override { copy_observer = nullptr; }
@@ -265,8 +318,6 @@ INSTANTIATE_TEST_SUITE_P(Clocks, Period, ::testing::ValuesIn(clock_cases),
 // ---------------------------------------------------------------------------
 // One-shot delays in a game: from the copy that arms a timer to the copy that
 // its callback makes, while a driver steers the game into the next one.
-
-namespace game = invaders_test;
 
 // The copy that starts a delay, and whether a later copy ends it.
 struct DelayEnds {
