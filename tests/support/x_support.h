@@ -34,6 +34,7 @@ class Xvfb {
   Xvfb(const Xvfb &) = delete;
   Xvfb &operator=(const Xvfb &) = delete;
   const std::string &display_name() const { return display_; }
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
@@ -187,6 +188,10 @@ class GameProcess {
     // user; it stays root by uid, so it reaches the build tree wherever that
     // lies.
     bool as_plain_user = false;
+    // The observer holds the server grabbed from before the game starts
+    // until open_gate(), so that the game waits in its connection to the
+    // display: a tracer attached meanwhile holds it before its first tick.
+    bool gated = false;
   };
   explicit GameProcess(Options options);
   ~GameProcess();
@@ -197,11 +202,17 @@ class GameProcess {
   // The game's own process: with faketime, the child that faketime starts
   // and waits for; -1 while there is none.
   pid_t game_pid() const;
+  // Waits until the game's own process runs the game's binary; its pid, or
+  // -1 when none came.
+  pid_t wait_for_game(int timeout_ms = 10000);
+  void open_gate();
   const std::string &home() const { return home_; }
   Display *display() const { return display_; }
 
   // Waits for the game's drawing area window to be mapped; returns it.
   Window wait_for_window(int timeout_ms = 10000);
+  // The same at once, without waiting: the window, or 0 while it is not mapped.
+  Window find_window();
   // Waits until the first pet tick has drawn: the window shows more than its
   // background, as it does from then on (the icon bar at least).
   bool wait_for_first_tick(int timeout_ms = 30000);
@@ -238,27 +249,48 @@ class GameProcess {
   Display *display_ = nullptr;
   Window window_ = 0, shell_ = 0;
   int status_ = -2;
+  bool gated_ = false;
 };
 
-// A running game held by ptrace at the end of each of its ticks: where,
-// having written its drawing to the server, it waits for its next timer.
-// However late the test looks, the screen stays the one of that tick. A
-// game that is this process's own child is let go before running() or
-// wait_exit(), whose waits would take its stops for its end.
+// A running game held by ptrace at the end of each of its ticks: at the
+// toolkit's first wait after the tick's drawing went to the server. Xt runs
+// one timer a call and then flushes and polls before it can run another, so
+// a step never lets two ticks through, however late the game runs; the
+// screen stays the one of that tick for as long as the test looks. This
+// holds while no X event waits in the game's queue (then Xt skips its
+// flush), as in a pet run once its window is up. A game that is this
+// process's own child is let go before running() or wait_exit(), whose
+// waits would take its stops for its end.
 class TickStepper {
  public:
   explicit TickStepper(pid_t game);  // attaches and holds the game
   ~TickStepper();                    // lets it run on
   TickStepper(const TickStepper &) = delete;
   TickStepper &operator=(const TickStepper &) = delete;
-  bool attached() const { return pid_ > 0; }
-  // Lets the game run to the end of its next tick; false once it has ended
-  // or cannot be traced.
-  bool next_tick();
+  bool attached() const { return pid_ > 0 && lost_.empty(); }
+  // Lets the game run to the end of its next tick; false once it has ended,
+  // cannot be traced, or ended no tick within limit_ms, with the reason in
+  // lost().
+  bool next_tick(int limit_ms = 60000);
+  const std::string &lost() const { return lost_; }
+  // This process's own handle on the game's X connection (a duplicate of
+  // its socket, for wait_until_served), -1 until the game has written to it.
+  int connection() const { return connection_; }
 
  private:
+  bool lose(std::string why);
   pid_t pid_ = -1;
+  int pidfd_ = -1, connection_ = -1;
+  unsigned long long game_fd_ = ~0ULL;  // the connection's number in the game
+  bool held_ = false;                   // stopped, waiting for us
+  std::string lost_;
 };
+
+// Waits until `server` (an Xvfb's pid) has carried out every request written
+// on `connection` (TickStepper::connection() of a held game): the server has
+// read all of them and has since gone to sleep with none left in hand. Empty
+// once that holds; else why not, after limit_ms.
+std::string wait_until_served(pid_t server, int connection, int limit_ms = 20000);
 
 // An argv for exec or main: the words' own buffers, then a null.
 std::vector<char *> c_argv(std::vector<std::string> &words);
