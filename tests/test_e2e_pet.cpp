@@ -209,7 +209,7 @@ Shot run_binary_to(const Prediction &want, const std::string &save_file, int wid
     if (!next()) return give_up(problem);
     if (std::string why = wait_until_served(server.pid(), stepper.connection()); !why.empty())
       return give_up(why);
-    if (!game.find_window() && std::chrono::steady_clock::now() - start > std::chrono::seconds(20))
+    if (!game.find_window() && elapsed_ms(start) > 20000)
       return give_up("no window of the game after " + std::to_string(step) + " steps in 20 s");
   }
   XWindowAttributes a{};
